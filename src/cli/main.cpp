@@ -1,0 +1,50 @@
+#include <algorithm>
+#include <clocale>
+#include <iostream>
+
+#include "cli/command.h"
+#include "core/errors.h"
+
+namespace ws::cli {
+
+namespace {
+int g_exitCode = 0;
+}
+
+std::vector<CommandInfo>& Registry() {
+    static std::vector<CommandInfo> registry;
+    return registry;
+}
+
+bool RegisterCommand(std::string name, std::string description, SetupFn setup) {
+    Registry().push_back({std::move(name), std::move(description), std::move(setup)});
+    return true;
+}
+
+void SetExitCode(int code) { g_exitCode = code; }
+
+} // namespace ws::cli
+
+int main(int argc, char** argv) {
+    using namespace ws::cli;
+    CLI::App app{"wavesifter-cli: headless batch tool of the Wavesifter workbench"};
+    app.require_subcommand(1);
+    auto& reg = Registry();
+    std::sort(reg.begin(), reg.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    for (auto& c : reg) {
+        CLI::App* sub = app.add_subcommand(c.name, c.description);
+        c.setup(*sub);
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    } catch (const ws::Error& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "Error: " << e.what() << "\n";
+        return 1;
+    }
+    return g_exitCode;
+}
