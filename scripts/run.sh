@@ -7,7 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 home=${WAVESIFTER_HOME:-$root/build/home}
 mkdir -p "$home"
 if [ $# -eq 0 ]; then
-  sample=$root/samples/Sample.DAT
+  # The sample recording is generated deterministically, so every machine gets the same bytes.
+  sample=$home/Sample.DAT
+  [ -f "$sample" ] || "$root/build/wavesifter-cli" make-sample "$sample" --points 20000 --interval 60 \
+      --channels temp,depth,salinity --seed 1
   exec "$root/build/wavesifter" --home "$home" "$sample"
 fi
 exec "$root/build/wavesifter" --home "$home" "$@"
