@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace ws {
 
@@ -32,8 +33,13 @@ ArrayOfSignalPoint& ArrayOfSignalPoint::operator=(const ArrayOfSignalPoint& othe
     return *this;
 }
 
+int32_t ArrayOfSignalPoint::NextCapacity() const {
+    constexpr int64_t limit = std::numeric_limits<int32_t>::max();
+    if (capacity_ >= limit) throw Error("Too many points in one signal");
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{capacity_} * 2, limit));
+}
+
 void ArrayOfSignalPoint::Grow(int32_t newCapacity) {
-    if (newCapacity <= capacity_) newCapacity = capacity_ + 1; // doubling overflowed
     auto block = std::make_unique_for_overwrite<SignalPoint[]>(newCapacity);
     if (count_) std::memcpy(block.get(), items_.get(), sizeof(SignalPoint) * count_);
     items_ = std::move(block);

@@ -34,7 +34,7 @@ public:
 
     int32_t Add(int32_t number, double value, TDateTime time) { return AddPoint(MakePoint(number, value, time)); }
     int32_t AddPoint(const SignalPoint& p) {
-        if (count_ == capacity_) Grow(capacity_ * 2);
+        if (count_ == capacity_) Grow(NextCapacity());
         items_[count_] = p;
         return count_++;
     }
@@ -69,6 +69,8 @@ public:
 
 private:
     void Grow(int32_t newCapacity);
+    // Doubling, capped at the largest count a 32-bit index can address.
+    int32_t NextCapacity() const;
     std::unique_ptr<SignalPoint[]> items_;
     int32_t capacity_ = 0;
     int32_t count_ = 0;

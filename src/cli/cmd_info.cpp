@@ -1,0 +1,68 @@
+// wavesifter-cli info PATH [--json] [--summary]: what a data or chart file holds.
+#include <iostream>
+#include <memory>
+
+#include "cli/command.h"
+#include "cli/info_common.h"
+#include "cli/info_project.h"
+#include "core/errors.h"
+#include "import/dat_chart_data.h"
+
+namespace ws::cli {
+
+namespace {
+
+struct InfoOptions {
+    std::string path;
+    bool json = false;
+    bool summary = false;
+};
+
+void PrintWarnings(const tDATChartData& doc) {
+    for (const auto& w : doc.Warnings()) std::cerr << "Warning: " << w << "\n";
+}
+
+void RunInfo(const InfoOptions& o) {
+    const std::filesystem::path path(o.path);
+    nlohmann::json info;
+    bool project = false;
+    if (HasBinaryOpening(path)) {
+        info = InfoBinary(path, o.summary);
+    } else if (IsProjectFile(path)) {
+        info = InfoProject(path);
+        project = true;
+    } else {
+        // Units a file names stay in the in-memory catalogue: info never writes units.ini.
+        tDATChartData doc;
+        try {
+            doc.Load(path, !o.summary);
+        } catch (const Error&) {
+            PrintWarnings(doc);
+            throw;
+        }
+        PrintWarnings(doc);
+        if (doc.SkippedLines() > 0)
+            std::cerr << "Warning: " << doc.SkippedLines() << " data line(s) skipped in " << path.string() << "\n";
+        info = DatInfoJson(doc);
+    }
+    if (o.json)
+        std::cout << info.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    else if (project)
+        PrintProjectInfoText(info, std::cout);
+    else
+        PrintInfoText(info, std::cout);
+    std::cout.flush();
+    SetExitCode(0);
+}
+
+const bool reg = RegisterCommand("info", "Show what a DAT or chart file holds", [](CLI::App& sub) {
+    auto opts = std::make_shared<InfoOptions>();
+    sub.add_option("path", opts->path, "DAT or chart file")->required();
+    sub.add_flag("--json", opts->json, "One JSON object on stdout");
+    sub.add_flag("--summary", opts->summary, "Read the headers and definitions only, not the points");
+    sub.callback([opts] { RunInfo(*opts); });
+});
+
+} // namespace
+
+} // namespace ws::cli

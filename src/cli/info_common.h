@@ -1,0 +1,48 @@
+#pragma once
+// The JSON pieces every `info` path shares, so DAT, chart and project files report alike.
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "import/chart_file_header.h"
+#include "model/history_entry.h"
+#include "model/signal_definition.h"
+#include "model/signal_point.h"
+
+namespace ws {
+class tDATChartData;
+}
+
+namespace ws::cli {
+
+// {"recorder", "recorderModel", "channelCount", "dateOrder", "dateSeparator", "columnSeparator",
+//  "timeSeparator", "dateTimeColumns", "decimalSeparator", "corrections", "headerNote",
+//  "headerNumber33", "headerNumber34"}; the enumerations as the stored integers.
+nlohmann::json HeaderJson(const TChartFileHeader& header);
+
+// {"unitName", "shortName", "symbol", "group", "description", "fileSource", "decimals", "inverted",
+//  "count", "firstTime", "lastTime", "firstNumber", "lastNumber", "min", "max", "sum"}.
+// Times as FormatIsoMs. Without a definition the unit texts are null; without points (or an empty
+// array) count 0, sum 0 and null times, numbers, min and max.
+nlohmann::json SignalJson(const TSignalDefinition* def, const ArrayOfSignalPoint* points);
+
+// {"source", "code", "text"}.
+nlohmann::json HistoryJson(const std::string& source, const std::string& code, const std::string& text);
+nlohmann::json HistoryJson(const THistoryEntry& entry);
+// Array of entries.
+nlohmann::json HistoryJson(const THistoryList& history);
+
+// The whole info object of a DAT document ("kind": "DAT").
+nlohmann::json DatInfoJson(const tDATChartData& document);
+
+// Readable summary of an info object of any kind.
+void PrintInfoText(const nlohmann::json& info, std::ostream& out);
+
+// True when the file starts with the binary chart opening: bytes 0F 00 0F 00 and "{W@veS!fterDat}".
+bool HasBinaryOpening(const std::filesystem::path& path);
+// Info object of a binary chart file (info_binary.cpp); summary loads without the points.
+nlohmann::json InfoBinary(const std::filesystem::path& path, bool summary);
+
+} // namespace ws::cli
