@@ -1,0 +1,32 @@
+#include "charts/signal_chart_data.h"
+
+#include "core/errors.h"
+
+namespace ws {
+
+namespace {
+std::unique_ptr<tBinary> Checked(std::unique_ptr<tBinary> c) {
+    if (!c || dynamic_cast<tBinarySDX*>(c.get()) == nullptr) throw Error("Invalid file type");
+    return c;
+}
+} // namespace
+
+TSignalChartData::TSignalChartData(int loadMode) : TSignalDocument(std::make_unique<tBinarySDX>()) {
+    container_->SetLoadMode(loadMode);
+}
+
+TSignalChartData::TSignalChartData(std::unique_ptr<tBinary> container) : TSignalDocument(Checked(std::move(container))) {}
+
+bool TSignalChartData::HandleXmlNode(const pugi::xml_node& node, TXmlImportContext& context) {
+    return TWavesifterResultData::HandleXmlNode(node, context) || HandleSignalElement(node, context, false);
+}
+
+void TSignalChartData::CompleteImport() {
+    if (DefinitionCount() != 1) return;
+    auto copy = Definition(0)->Copy(false);
+    copy->Description.clear();
+    copy->FileSource.clear();
+    Signal().Definitions().Add(std::move(copy));
+}
+
+} // namespace ws

@@ -1,0 +1,123 @@
+#pragma once
+// Projects: a single-file project (SFP) owns one logger data file and every chart derived from it, all
+// in the project's folder; a multi-file project (MFP) is a list of single-file projects. Both are
+// line-oriented text files: a key, one blank, the value.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/file_kind.h"
+#include "model/date_time.h"
+#include "project/project_environment.h"
+#include "project/project_locale.h"
+
+namespace ws {
+
+class TWavesifterResultData;
+
+struct TLastStatisticsSettings {
+    int32_t PeriodType = 0;
+    int32_t PeriodValue = 0;
+    bool Interpolate = false;
+    bool TimeWeighted = false;
+    bool EmptyPeriods = false;
+};
+
+struct TExternalFile {
+    std::filesystem::path Path;
+    std::string Alias;
+};
+
+class TWavesifterProject {
+public:
+    explicit TWavesifterProject(TProjectEnvironment& environment);
+    virtual ~TWavesifterProject();
+    TWavesifterProject(const TWavesifterProject&) = delete;
+    TWavesifterProject& operator=(const TWavesifterProject&) = delete;
+
+    // "SFP" or "MFP": the project type and the file extension.
+    virtual const char* ProjectType() const = 0;
+
+    // --- File ---
+    // Reads the project file. Throws ws::Error: a missing file, a wrong extension ("Invalid file type"),
+    // a damaged file, an invalid project type, a refused line. Nothing on disk changes.
+    virtual void Load(const std::filesystem::path& fileName);
+    // Writes the project file atomically (creating the folder) and sets LastSaved. ws::Error on failure;
+    // the previous file stays as it was.
+    virtual void Save();
+    // The bytes Save writes (Windows-1252, CR LF).
+    std::string SaveToBytes() const;
+
+    // --- Documents of the project folder ---
+    // The document must be fully loaded ("Invalid file type") and its file name new to the project
+    // ("File already in project"); the project becomes its owner.
+    virtual void AddData(TWavesifterResultData& document);
+    // With deleteFiles the file and its ".BIN" and ".SCT" side files are deleted from the project folder.
+    virtual void RemoveFile(int32_t index, bool deleteFiles);
+    // The document of file i, through the file handler (any kind; mode 1 headers, 2 everything).
+    TWavesifterResultData* OpenDocument(int32_t index, int mode);
+    int32_t FileCount() const { return static_cast<int32_t>(files_.size()); }
+    const std::string& File(int32_t index) const;          // ERangeError outside
+    const std::string& SignalInfo(int32_t index) const;    // "" when the list is shorter
+    // Full path of file i in the project folder; ws::Error for a name that would leave the folder.
+    std::filesystem::path FilePath(int32_t index) const;
+    // Names of listed files that are not in the project folder.
+    std::vector<std::string> MissingFiles() const;
+    std::string GetAlias(int32_t index) const;
+    void SetAlias(int32_t index, const std::string& alias, bool save);
+
+    // --- Files outside the project folder ---
+    void AddExternal(const std::filesystem::path& path, bool save);
+    int32_t ExternalCount() const { return static_cast<int32_t>(external_.size()); }
+    std::filesystem::path GetExternalPath(int32_t index) const;
+    std::string GetExternalAlias(int32_t index) const;
+    void SetExternalAlias(int32_t index, const std::string& alias);
+
+    void SetLastCut(TDateTime start, TDateTime end);
+
+    std::filesystem::path ProjectDirectory() const { return fileName_.parent_path(); }
+    // The project name when useAlias is set, else the project file's name.
+    std::string DisplayName(bool useAlias) const;
+    std::string DisplayName() const { return DisplayName(environment_->UseAlias); }
+
+    // --- Fields ---
+    const std::filesystem::path& FileName() const { return fileName_; }
+    void SetFileName(const std::filesystem::path& fileName) { fileName_ = fileName; }
+    std::string Name;
+    std::string Comments;  // line breaks as "\n"
+    int32_t FormatVersion = 1;
+    TProjectLocale Locale;
+    TDateTime Created = 0;
+    TDateTime LastSaved = 0;
+    TDateTime LastCutStart = 0;
+    TDateTime LastCutEnd = 0;
+    TLastStatisticsSettings LastStatistics;
+
+    TProjectEnvironment& Environment() const { return *environment_; }
+
+protected:
+    // Keys only one project type knows; false for a key it does not know.
+    virtual bool HandleLine(const std::string& key, const std::string& value, const std::string& line);
+    virtual void WriteTypeHeader(std::string& out) const;
+    // Extra checks once every line was read.
+    virtual void AfterLoad() {}
+    // Adds one "key value" line with CR LF.
+    static void WriteLine(std::string& out, const std::string& key, const std::string& value);
+    static std::string ProjectTypeError(const std::string& value, const char* expected);
+
+    TProjectEnvironment* environment_;
+    std::filesystem::path fileName_;
+    std::vector<std::string> files_;
+    std::vector<std::string> signalInfos_;
+    std::vector<std::string> aliases_;
+    std::vector<TExternalFile> external_;
+    bool typeRead_ = false;
+
+private:
+    void ReadLine(const std::string& line);
+    void CheckFileIndex(int32_t index) const;
+};
+
+} // namespace ws
