@@ -1,0 +1,358 @@
+#include "events/event_analysis.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+#include "charts/event_signal_chart_data.h"
+#include "charts/signal_document.h"
+#include "core/errors.h"
+#include "events/level_table.h"
+#include "model/signal_unit_group.h"
+#include "operations/operation_history.h"
+
+namespace ws {
+
+namespace {
+
+bool NonDecreasing(std::span<const double> lower) {
+    for (size_t k = 0; k < lower.size(); ++k) {
+        if (std::isnan(lower[k])) return false;
+        if (k > 0 && lower[k] < lower[k - 1]) return false;
+    }
+    return true;
+}
+
+// Membership test of one band level, equivalent to BandLevel(x) == level when the bounds do not
+// descend: level 1 holds everything below L[1] (and NaN), level n everything from L[n-1] up.
+struct BandTest {
+    double lo = 0, hi = 0;
+    bool first = false, last = false;
+
+    BandTest(int32_t level, std::span<const double> lower) {
+        const int32_t n = static_cast<int32_t>(lower.size());
+        first = level <= 1;
+        last = level >= n;
+        if (!first) lo = lower[static_cast<size_t>(level - 1)];
+        if (!last) hi = lower[static_cast<size_t>(level)];
+    }
+    bool operator()(double x) const {
+        if (last) return first || x >= lo;       // n = 1: every value
+        if (first) return !(x >= hi);
+        return x >= lo && x < hi;
+    }
+};
+
+// Gap between two points in seconds, computed in extended precision as the detector always did.
+inline long double GapSeconds(double later, double earlier) {
+    return (static_cast<long double>(later) - static_cast<long double>(earlier)) * 86400.0L;
+}
+
+} // namespace
+
+double CutIntervalSeconds(bool cut, int32_t value, const std::string& unit) {
+    if (!cut) return 0;
+    double factor = 0;
+    if (unit == "Seconds") factor = 1;
+    else if (unit == "Minutes") factor = 60;
+    else if (unit == "Hours") factor = 3600;
+    else if (unit == "Days") factor = 86400;
+    else throw Error("Unknown interval unit \"" + unit + "\"");
+    return value * factor;
+}
+
+int32_t SlopeLevel(double x, std::span<const double> lower) {
+    const int32_t n = static_cast<int32_t>(lower.size());
+    for (int32_t p = 1; p <= n - 1; ++p)
+        if (lower[static_cast<size_t>(p - 1)] <= x && x < lower[static_cast<size_t>(p)]) return p;
+    return n;
+}
+
+int32_t BandLevel(double x, std::span<const double> lower) {
+    const int32_t n = static_cast<int32_t>(lower.size());
+    if (n == 0) return 1;
+    int32_t p = 1;
+    while (p < n && x >= lower[static_cast<size_t>(p)]) ++p;
+    if (x >= lower[static_cast<size_t>(n - 1)]) p = n;
+    return p;
+}
+
+int64_t DetectLevelRuns(std::span<const double> times, std::span<const double> values, std::span<const double> lower,
+                        double cutSeconds, std::vector<TLevelRun>& out) {
+    if (lower.empty()) throw Error(LevelStatusTooFew);
+    if (times.size() != values.size()) throw Error("Times and values differ in length");
+    if (values.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw Error("Too many points");
+    const int32_t N = static_cast<int32_t>(values.size());
+    const double* T = times.data();
+    const double* V = values.data();
+    const bool cut = cutSeconds > 0;
+    const long double S = cutSeconds;
+    const bool ordered = NonDecreasing(lower);
+    // Level of the first point of each stretch by binary search over the ascending bounds: the same
+    // count of reached bounds that BandLevel takes, without walking every bound.
+    auto levelOf = [&](double x) -> int32_t {
+        if (!ordered) return BandLevel(x, lower);
+        if (std::isnan(x)) return 1;
+        const auto it = std::upper_bound(lower.begin() + 1, lower.end(), x);
+        return 1 + static_cast<int32_t>(it - (lower.begin() + 1));
+    };
+    int64_t count = 0;
+    int32_t i = 0;
+    while (i < N) {
+        const int32_t level = levelOf(V[i]);
+        const int32_t start = i >= 1 ? i - 1 : 0;
+        if (i < N - 1) {
+            int32_t j = i + 1;
+            if (ordered) {
+                const BandTest in(level, lower);
+                if (cut) {
+                    while (j < N && in(V[j]) && GapSeconds(T[j], T[j - 1]) <= S) ++j;
+                } else {
+                    while (j < N && in(V[j])) ++j;
+                }
+            } else {
+                while (j < N && BandLevel(V[j], lower) == level && (!cut || GapSeconds(T[j], T[j - 1]) <= S)) ++j;
+            }
+            i = j - 1;
+        }
+        out.push_back({level, start, i});
+        ++count;
+        ++i;
+        // Points after a gap longer than the cut interval are skipped; the last one skipped supplies the
+        // next stretch's start time.
+        while (cut && i < N && GapSeconds(T[i], T[i - 1]) > S) ++i;
+    }
+    return count;
+}
+
+void DetectSlopeRuns(std::span<const double> values, std::span<const double> lower, int32_t minPoints,
+                     long double threshold, std::vector<TSlopeRun>& out) {
+    if (values.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw Error("Too many points");
+    const int32_t N = static_cast<int32_t>(values.size());
+    const double* V = values.data();
+    const long double A = std::fabs(threshold);
+    bool flatOpen = false;
+    int32_t flatStart = 0;
+    int32_t i = 1;
+    while (i < N) {
+        const long double d = static_cast<long double>(V[i]) - static_cast<long double>(V[i - 1]);
+        if (d > 0 || d < 0) {
+            const bool rising = d > 0;
+            const int32_t runStart = i - 1;
+            int64_t points = 2;
+            if (i < N - 1) {
+                int32_t j = i + 1;
+                if (rising) {
+                    while (j < N && static_cast<long double>(V[j]) - static_cast<long double>(V[j - 1]) > 0) ++j, ++points;
+                } else {
+                    while (j < N && static_cast<long double>(V[j]) - static_cast<long double>(V[j - 1]) < 0) ++j, ++points;
+                }
+                i = j - 1;
+            }
+            const long double amplitude =
+                std::fabs(static_cast<long double>(V[i]) - static_cast<long double>(V[runStart]));
+            const bool significant = points >= minPoints && A <= amplitude;
+            if (!significant) {
+                if (!flatOpen) {
+                    flatOpen = true;
+                    flatStart = runStart;
+                }
+            } else {
+                if (flatOpen) {
+                    out.push_back({TSlopeRunKind::Flat, flatStart, runStart, SlopeLevel(V[flatStart], lower), 0.0L});
+                    flatOpen = false;
+                }
+                out.push_back({rising ? TSlopeRunKind::Rising : TSlopeRunKind::Falling, runStart, i,
+                               SlopeLevel(V[runStart], lower), amplitude});
+            }
+        } else if (!flatOpen) {
+            // Equal values, or a difference that is not a number.
+            flatOpen = true;
+            flatStart = i - 1;
+        }
+        ++i;
+    }
+}
+
+std::string SeriesCaption(const IDataSeries& series) {
+    const std::string name = series.GetName();
+    return name.empty() ? UnitNameOf(series) : name;
+}
+
+std::string AbsoluteAmplitudeCaption(const IDataSeries& series) {
+    const SignalUnitPtr unit = series.GetUnit();
+    return "Absolute value (" + (unit ? unit->GetSymbol() : std::string()) + ")";
+}
+
+char ParameterLetter(const IDataSeries& series) {
+    const SignalUnitPtr unit = series.GetUnit();
+    if (!unit) return ' ';
+    const SignalUnitGroupPtr group = unit->GetGroup();
+    if (!group) return ' ';
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(group->GetSymbol())));
+}
+
+std::string UnitNameOf(const IDataSeries& series) {
+    const SignalUnitPtr unit = series.GetUnit();
+    return unit ? unit->GetName() : std::string();
+}
+
+int32_t StoredSlopeLevel(int32_t level, int32_t levelCount, char letter) {
+    return letter == 'D' ? level : levelCount - level + 1;
+}
+
+namespace {
+
+TEventDefinition* EnsureType(IEventSeries& events, const std::string& name, const std::string& parameter, int32_t color) {
+    if (TEventDefinition* d = events.DefinitionByName(name)) return d;
+    return events.AddDefinition(name, parameter, color);
+}
+
+} // namespace
+
+void SlopeDetection(const IDataSeries& series, IEventSeries& events, std::span<const double> lower, int32_t minPoints,
+                    long double threshold) {
+    const char c = ParameterLetter(series);
+    const std::string letter(1, c);
+    const std::string parameter = UnitNameOf(series);
+    // Ids are looked up once: the types do not change while the events are appended.
+    const int32_t minus = EnsureType(events, letter + "-", parameter, FallingColor)->Id;
+    const int32_t flat = EnsureType(events, letter + "0", parameter, FlatColor)->Id;
+    const int32_t plus = EnsureType(events, letter + "+", parameter, RisingColor)->Id;
+    if (lower.empty()) throw Error(LevelStatusTooFew);
+    const bool depth = c == 'D';
+    const int32_t n = static_cast<int32_t>(lower.size());
+    std::vector<TSlopeRun> runs;
+    DetectSlopeRuns(series.GetValues(), lower, minPoints, threshold, runs);
+    const std::span<const double> T = series.GetTimes();
+    for (const TSlopeRun& r : runs) {
+        int32_t type = flat;
+        if (r.Kind == TSlopeRunKind::Rising) type = depth ? minus : plus;
+        else if (r.Kind == TSlopeRunKind::Falling) type = depth ? plus : minus;
+        events.AppendEvent(type, StoredSlopeLevel(r.Level, n, c), T[static_cast<size_t>(r.StartPoint)],
+                           T[static_cast<size_t>(r.EndPoint)], TExtended::FromLongDouble(r.Amplitude));
+    }
+}
+
+int64_t LevelDetection(const IDataSeries& series, IEventSeries& events, std::span<const double> lower,
+                       double cutSeconds) {
+    if (lower.empty()) throw Error(LevelStatusTooFew);
+    const std::string letter(1, ParameterLetter(series));
+    const std::string parameter = UnitNameOf(series);
+    const int32_t n = static_cast<int32_t>(lower.size());
+    std::vector<int32_t> typeOfLevel(static_cast<size_t>(n) + 1, 0);
+    for (int32_t k = n; k >= 1; --k)
+        typeOfLevel[static_cast<size_t>(k)] = EnsureType(events, letter + "L" + std::to_string(k), parameter, LevelColor)->Id;
+    std::vector<TLevelRun> runs;
+    const int64_t count = DetectLevelRuns(series.GetTimes(), series.GetValues(), lower, cutSeconds, runs);
+    const std::span<const double> T = series.GetTimes();
+    const TExtended nan = TExtended::NaN();
+    for (const TLevelRun& r : runs)
+        events.AppendEvent(typeOfLevel[static_cast<size_t>(r.Level)], r.Level, T[static_cast<size_t>(r.StartPoint)],
+                           T[static_cast<size_t>(r.EndPoint)], nan);
+    return count;
+}
+
+void ValueRange(const IDataSeries& series, double& min, double& max) {
+    bool any = false;
+    min = max = 0;
+    for (double v : series.GetValues()) {
+        if (std::isnan(v)) continue;
+        if (!any) {
+            min = max = v;
+            any = true;
+        } else {
+            min = std::min(min, v);
+            max = std::max(max, v);
+        }
+    }
+}
+
+void DetectEvents(const IDataSeries& series, IEventSeries& events, const TEventDetectionParameters& p) {
+    switch (p.Kind) {
+    case TEventDetectionKind::Behavioral: {
+        if (p.MinPoints < MinPointsLowest || p.MinPoints > MinPointsHighest)
+            throw Error("The minimum number of points must be between 2 and 1000");
+        if (!std::isfinite(p.MinAmplitude)) throw Error("The minimum amplitude is not a number");
+        long double threshold = p.MinAmplitude;
+        if (!p.AmplitudeAbsolute) {
+            double min = 0, max = 0;
+            ValueRange(series, min, max);
+            threshold = static_cast<long double>(p.MinAmplitude) / 100.0L * (static_cast<long double>(max) - min);
+        }
+        SlopeDetection(series, events, p.Lower, p.MinPoints, threshold);
+        break;
+    }
+    case TEventDetectionKind::Ambient:
+        if (std::isnan(p.CutSeconds) || p.CutSeconds < 0) throw Error("The cut interval must not be negative");
+        LevelDetection(series, events, p.Lower, p.CutSeconds);
+        break;
+    case TEventDetectionKind::Manual:
+        break;
+    default:
+        throw Error("Unknown parameter type");
+    }
+}
+
+DataSeriesPtr SeriesOfDocument(const TSignalDocument& document, int32_t signal) {
+    const TSignalDefinition* d = document.Definition(signal);
+    if (d == nullptr || signal >= document.ArrayCount()) throw ERangeError();
+    const ArrayOfSignalPoint& points = document.PointArray(signal);
+    const TChartFileHeader* h = document.Header(0);
+    auto series = std::make_shared<TDataSeries>(nullptr, 0, d->Unit,
+                                                static_cast<uint8_t>(std::clamp<int32_t>(d->Decimals, 0, 255)),
+                                                d->Description, h ? h->Recorder : std::string(),
+                                                h ? h->HeaderNumber34 : 0, h ? h->HeaderNumber33 : 0);
+    series->Reserve(points.Count());
+    for (const SignalPoint& p : points.Points()) series->AddPoint(p.Number, p.Value, p.Time);
+    return series;
+}
+
+std::unique_ptr<TSignalEventChartData> CreateEventChart(TSignalDocument& source, int32_t signal,
+                                                        const TEventDetectionParameters& parameters) {
+    const int32_t signals = std::min(source.DefinitionCount(), source.ArrayCount());
+    if (signal < 0 || signal >= signals)
+        throw Error("Signal index " + std::to_string(signal) + " is out of range: the chart has " +
+                    std::to_string(signals) + " signal(s)");
+    const TSignalDefinition* definition = source.Definition(signal);
+    const ArrayOfSignalPoint& points = source.PointArray(signal);
+    if (points.Count() == 0) throw Error("Signal " + std::to_string(signal) + " has no points");
+    if (parameters.Kind != TEventDetectionKind::Manual) {
+        // The callers validate whole tables (ValidateLevelTable); here only what the detectors need.
+        const auto n = static_cast<int32_t>(parameters.Lower.size());
+        if (n < MinLevelCount) throw Error(LevelStatusTooFew);
+        if (n > MaxLevelCount) throw Error(LevelStatusTooMany);
+        for (double v : parameters.Lower)
+            if (!std::isfinite(v)) throw Error("The level bounds must be numbers");
+    }
+
+    const DataSeriesPtr series = SeriesOfDocument(source, signal);
+    const EventSeriesPtr events = CreateEventSeries(series->GetUnit(), source.Project(), series->GetSource());
+    DetectEvents(*series, *events, parameters);
+
+    auto chart = std::make_unique<TSignalEventChartData>(LoadFull);
+    chart->Definitions().Add(definition->Copy(true));
+    chart->PointArrays().Add(std::make_unique<ArrayOfSignalPoint>(points));
+    if (const TChartFileHeader* h = source.Header(0)) {
+        TChartFileHeader* target = chart->Header(0) ? chart->Header(0) : chart->Headers().NewHeader();
+        target->CopyFrom(*h);
+        target->HeaderNumber33 = h->HeaderNumber33;
+        target->HeaderNumber34 = h->HeaderNumber34;
+    }
+    for (const auto& d : events->Definitions())
+        chart->AddEventDefinition(d->Name, d->Description, d->Id, d->Color);
+    chart->EventList().Reserve(events->Events().Count());
+    for (const auto& e : events->Events()) {
+        auto copy = std::make_unique<TEventData>(*e);
+        chart->EventList().Add(std::move(copy));
+    }
+    if (parameters.Kind != TEventDetectionKind::Manual)
+        for (double v : parameters.Lower) chart->LevelDefinitions().AddNew()->StartValue = v;
+    CopyHistory(chart->OperationHistory(), source.OperationHistory());
+    chart->SetProject(source.Project());
+    if (source.HasFileName()) chart->SetNameToken(source.FileName());
+    return chart;
+}
+
+} // namespace ws
