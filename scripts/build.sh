@@ -7,7 +7,7 @@ export CCACHE_DIR=${CCACHE_DIR:-$root/.ccache}
 case "$kind" in
   release) dir=$root/build; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan)    dir=$root/build-asan; opts=(-DCMAKE_BUILD_TYPE=Debug -DWS_SANITIZE=ON -DWS_BUILD_GUI=OFF -DWS_BUILD_BENCH=OFF) ;;
-  fuzz)    dir=$root/build-fuzz; opts=(-DCMAKE_BUILD_TYPE=Debug -DWS_FUZZ=ON -DWS_BUILD_GUI=OFF -DWS_BUILD_BENCH=OFF -DWS_BUILD_TESTS=OFF
+  fuzz)    dir=${WS_FUZZ_BUILD_DIR:-$root/build-fuzz}; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DWS_FUZZ=ON -DWS_BUILD_GUI=OFF -DWS_BUILD_BENCH=OFF -DWS_BUILD_TESTS=OFF
                                        -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac

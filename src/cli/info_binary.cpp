@@ -1,0 +1,56 @@
+// Info object of a binary chart file: the DAT info keys plus what the chart kind adds.
+#include <algorithm>
+
+#include "cli/info_common.h"
+#include "core/errors.h"
+#include "files/binary.h"
+#include "model/period_unit.h"
+
+namespace ws::cli {
+
+namespace {
+
+nlohmann::json DefinitionCounts(int32_t types, int32_t count) { return {{"types", types}, {"count", count}}; }
+
+}  // namespace
+
+nlohmann::json InfoBinary(const std::filesystem::path& path, bool summary) {
+    // Errors of the loader reach the user exactly as worded ("Invalid file format" ...).
+    const auto chart = tBinary::Load(path, summary ? LoadSummary : LoadFull);
+    nlohmann::json info;
+    info["kind"] = KindCodeWord(chart->KindCode());
+    info["version"] = chart->StoredVersion();
+    info["description"] = chart->FileInfo().Description;
+    info["history"] = HistoryJson(chart->FileInfo().History);
+
+    const TMasterSignalFile& sig = chart->Signal();
+    nlohmann::json headers = nlohmann::json::array();
+    for (int32_t i = 0; i < sig.Headers().Count(); ++i) headers.push_back(HeaderJson(*sig.Headers().Get(i)));
+    info["headers"] = headers;
+    nlohmann::json signals = nlohmann::json::array();
+    const int32_t n = std::max(sig.Definitions().Count(), sig.Points().Count());
+    for (int32_t i = 0; i < n; ++i)
+        signals.push_back(SignalJson(sig.Definitions().Get(i), i < sig.Points().Count() ? &sig.Points().GetArray(i) : nullptr));
+    info["signals"] = signals;
+    info["samplingFrequency"] = sig.SamplingFrequency;
+
+    if (const auto* e = dynamic_cast<const tBinaryEventContainer*>(chart.get()))
+        info["events"] = DefinitionCounts(e->Events().Definitions().Count(), e->Events().Events().Count());
+    if (const auto* p = dynamic_cast<const tBinaryPatternContainer*>(chart.get()))
+        info["patterns"] = DefinitionCounts(p->Patterns().Definitions().Count(), p->Patterns().Patterns().Count());
+    if (const auto* s = dynamic_cast<const tBinarySTA*>(chart.get())) {
+        const TMasterStatisticsFile& st = s->Statistics();
+        info["statistics"] = {{"periodUnit", PeriodUnitName(st.PeriodUnit)},
+                              {"periodLength", st.PeriodLength},
+                              {"period", st.PeriodText()},
+                              {"dataDescription", st.DataDescription}};
+    }
+    if (const auto* o = dynamic_cast<const tBinaryODX*>(chart.get())) {
+        nlohmann::json names = nlohmann::json::array();
+        for (int32_t i = 0; i < o->GroupNameCount(); ++i) names.push_back(o->GroupName(i));
+        info["overlay"] = {{"periodText", o->PeriodText()}, {"groupNames", names}, {"integers", o->Integers()}};
+    }
+    return info;
+}
+
+}  // namespace ws::cli

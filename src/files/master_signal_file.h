@@ -1,0 +1,63 @@
+#pragma once
+// The signal section: chart file headers, signal definitions, one point array per definition and
+// the sampling frequency.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/binary_stream.h"
+#include "import/chart_file_header.h"
+#include "model/signal_definition.h"
+#include "model/signal_point.h"
+
+namespace ws {
+
+class TMasterSignalFile {
+public:
+    static constexpr uint8_t CurrentVersion = 4;
+
+    tChartFileHeaderList& Headers() { return headers_; }
+    const tChartFileHeaderList& Headers() const { return headers_; }
+    TListOfSignalDefinitions& Definitions() { return definitions_; }
+    const TListOfSignalDefinitions& Definitions() const { return definitions_; }
+    MultiArrayOfSignalPoint& Points() { return points_; }
+    const MultiArrayOfSignalPoint& Points() const { return points_; }
+
+    int32_t SamplingFrequency = 0;  // samples per second, 0 when not stored
+
+    // Version byte, headers, definitions, and in load mode 2 the point arrays. With skipPoints a
+    // summary load moves past the point arrays without keeping them, for layouts that store
+    // something after them.
+    // The definitions read wait until CommitDefinitions(): only then are their units looked up in
+    // the unit catalogue, which creates the units it does not hold yet, so a file that fails to load
+    // leaves the catalogue as it was. Read commits at once unless told otherwise.
+    void Read(tBinaryStream& s, int loadMode, bool skipPoints = false, bool commit = true);
+    // Resolves the units of the definitions read and appends the definitions to Definitions().
+    void CommitDefinitions();
+    void Write(tBinaryWriteStream& s) const;
+    // The version the last Read met (CurrentVersion for a section never read).
+    uint8_t StoredVersion() const { return storedVersion_; }
+
+private:
+    void ReadHeaders(tBinaryStream& s, uint8_t version);
+    void ReadDefinitions(tBinaryStream& s, uint8_t version);
+    void ReadPoints(tBinaryStream& s, uint8_t version);
+    void SkipPoints(tBinaryStream& s, uint8_t version);
+    void WriteHeaders(tBinaryWriteStream& s) const;
+    void WriteDefinitions(tBinaryWriteStream& s) const;
+    void WritePoints(tBinaryWriteStream& s) const;
+
+    struct PendingDefinition {
+        std::string GroupName, UnitName, Symbol, FileSource, Description;
+        bool Inverted = false;
+        int32_t Decimals = 0;
+        int32_t SeriesTag = 0;
+    };
+    std::vector<PendingDefinition> pending_;
+    tChartFileHeaderList headers_;
+    TListOfSignalDefinitions definitions_;
+    MultiArrayOfSignalPoint points_;
+    uint8_t storedVersion_ = CurrentVersion;
+};
+
+}  // namespace ws
