@@ -5,6 +5,7 @@
 #include "cli/command.h"
 #include "cli/info_common.h"
 #include "cli/info_project.h"
+#include "project/document_factory.h"
 #include "core/errors.h"
 #include "import/dat_chart_data.h"
 
@@ -28,6 +29,10 @@ void RunInfo(const InfoOptions& o) {
     bool project = false;
     if (HasBinaryOpening(path)) {
         info = InfoBinary(path, o.summary);
+    } else if (LooksLikeXml(path)) {
+        // The older XML chart form, read through the document factory like the workbench does.
+        ResultDataPtr doc = OpenDocument(path, o.summary ? 1 : 2, 0xFFFFFFFFu, nullptr);
+        info = ContainerInfo(doc->Container());
     } else if (IsProjectFile(path)) {
         info = InfoProject(path);
         project = true;

@@ -17,6 +17,11 @@ nlohmann::json DefinitionCounts(int32_t types, int32_t count) { return {{"types"
 nlohmann::json InfoBinary(const std::filesystem::path& path, bool summary) {
     // Errors of the loader reach the user exactly as worded ("Invalid file format" ...).
     const auto chart = tBinary::Load(path, summary ? LoadSummary : LoadFull);
+    return ContainerInfo(*chart);
+}
+
+nlohmann::json ContainerInfo(const tBinary& container) {
+    const tBinary* chart = &container;
     nlohmann::json info;
     info["kind"] = KindCodeWord(chart->KindCode());
     info["version"] = chart->StoredVersion();
@@ -34,18 +39,18 @@ nlohmann::json InfoBinary(const std::filesystem::path& path, bool summary) {
     info["signals"] = signals;
     info["samplingFrequency"] = sig.SamplingFrequency;
 
-    if (const auto* e = dynamic_cast<const tBinaryEventContainer*>(chart.get()))
+    if (const auto* e = dynamic_cast<const tBinaryEventContainer*>(chart))
         info["events"] = DefinitionCounts(e->Events().Definitions().Count(), e->Events().Events().Count());
-    if (const auto* p = dynamic_cast<const tBinaryPatternContainer*>(chart.get()))
+    if (const auto* p = dynamic_cast<const tBinaryPatternContainer*>(chart))
         info["patterns"] = DefinitionCounts(p->Patterns().Definitions().Count(), p->Patterns().Patterns().Count());
-    if (const auto* s = dynamic_cast<const tBinarySTA*>(chart.get())) {
+    if (const auto* s = dynamic_cast<const tBinarySTA*>(chart)) {
         const TMasterStatisticsFile& st = s->Statistics();
         info["statistics"] = {{"periodUnit", PeriodUnitName(st.PeriodUnit)},
                               {"periodLength", st.PeriodLength},
                               {"period", st.PeriodText()},
                               {"dataDescription", st.DataDescription}};
     }
-    if (const auto* o = dynamic_cast<const tBinaryODX*>(chart.get())) {
+    if (const auto* o = dynamic_cast<const tBinaryODX*>(chart)) {
         nlohmann::json names = nlohmann::json::array();
         for (int32_t i = 0; i < o->GroupNameCount(); ++i) names.push_back(o->GroupName(i));
         info["overlay"] = {{"periodText", o->PeriodText()}, {"groupNames", names}, {"integers", o->Integers()}};

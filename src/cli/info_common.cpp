@@ -1,3 +1,4 @@
+#include <fstream>
 #include "cli/info_common.h"
 
 #include <cstdio>
@@ -162,6 +163,20 @@ bool HasBinaryOpening(const std::filesystem::path& path) {
     const size_t got = std::fread(buf, 1, n, f);
     std::fclose(f);
     return got == n && std::memcmp(buf, kOpening, n) == 0;
+}
+
+} // namespace ws::cli
+
+namespace ws::cli {
+
+bool LooksLikeXml(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char buf[64] = {};
+    in.read(buf, sizeof buf);
+    std::string_view head(buf, static_cast<size_t>(in.gcount()));
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") head.remove_prefix(3);
+    size_t i = head.find_first_not_of(" \t\r\n");
+    return i != std::string_view::npos && head[i] == '<';
 }
 
 } // namespace ws::cli

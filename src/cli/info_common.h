@@ -13,6 +13,7 @@
 
 namespace ws {
 class tDATChartData;
+class tBinary;
 }
 
 namespace ws::cli {
@@ -44,5 +45,9 @@ void PrintInfoText(const nlohmann::json& info, std::ostream& out);
 bool HasBinaryOpening(const std::filesystem::path& path);
 // Info object of a binary chart file (info_binary.cpp); summary loads without the points.
 nlohmann::json InfoBinary(const std::filesystem::path& path, bool summary);
+// The same keys for a chart already in memory (a binary file, or the older XML form once read).
+nlohmann::json ContainerInfo(const tBinary& container);
+// True when the file's first non-blank character opens an XML document.
+bool LooksLikeXml(const std::filesystem::path& path);
 
 } // namespace ws::cli

@@ -164,3 +164,35 @@ TEST_F(InfoBinaryTest, LoaderErrorsAsWorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The older XML chart form is read through the document factory and reported with the same keys.
+TEST_F(InfoBinaryTest, OlderXmlChartFormIsReported) {
+    const CliRun r = Info(fs::path(WS_TEST_DATA) / "xml" / "Trip_S1.SDX", "--json");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto info = nlohmann::json::parse(r.out);
+    EXPECT_EQ(info["kind"], "SDX");
+    EXPECT_EQ(info["description"], "Old chart");
+    ASSERT_EQ(info["history"].size(), 1u);
+    EXPECT_EQ(info["history"][0]["code"], "DAT");
+    ASSERT_GE(info["signals"].size(), 1u);
+    const auto& s = info["signals"][0];
+    EXPECT_EQ(s["unitName"], "Celsius");
+    EXPECT_EQ(s["symbol"], "\xc2\xb0" "C");  // one Windows-1252 byte on disk, UTF-8 here
+    EXPECT_EQ(s["count"], 2);
+    EXPECT_DOUBLE_EQ(s["min"].get<double>(), -1.25);
+    EXPECT_DOUBLE_EQ(s["sum"].get<double>(), 2.25);
+    EXPECT_EQ(info["headers"][0]["recorder"], "1T1234");
+}
+
+// A truncated XML file is an error, not an empty chart.
+TEST_F(InfoBinaryTest, BrokenXmlChartIsAnError) {
+    const fs::path p = WriteVariant("Broken.SDX", "<?xml version=\"1.0\"?>\r\n<SIGNAL-CHART><SIGNAL-DEF");
+    const CliRun r = Info(p, "--json");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_FALSE(r.err.empty());
+}
+
+} // namespace
