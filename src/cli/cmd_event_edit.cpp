@@ -53,21 +53,21 @@ int32_t ColorOrFail(const std::string& text) {
     return c;
 }
 
-void AddEvent(TEventChartEditor& editor, const std::string& spec) {
+void AddEvent(TEventChartEditor& editor, const std::string& arg) {
     // TYPE,START,END: the type name may itself hold commas, the times never do.
-    const size_t second = spec.rfind(',');
-    const size_t first = second == std::string::npos || second == 0 ? std::string::npos : spec.rfind(',', second - 1);
+    const size_t second = arg.rfind(',');
+    const size_t first = second == std::string::npos || second == 0 ? std::string::npos : arg.rfind(',', second - 1);
     if (first == std::string::npos) throw Error("--add takes TYPE,START,END");
     TEventDocument& chart = editor.Chart();
-    const int32_t type = TypeOrFail(chart, spec.substr(0, first));
+    const int32_t type = TypeOrFail(chart, arg.substr(0, first));
     TEventData probe;
     probe.Type = type;
     const int32_t signal = SignalOfEvent(chart, probe);
-    const double start = ParseEventTime(spec.substr(first + 1, second - first - 1), chart, signal);
-    const double end = ParseEventTime(spec.substr(second + 1), chart, signal);
-    if (!(end > start)) throw Error("The event must end after it starts: " + spec);
+    const double start = ParseEventTime(arg.substr(first + 1, second - first - 1), chart, signal);
+    const double end = ParseEventTime(arg.substr(second + 1), chart, signal);
+    if (!(end > start)) throw Error("The event must end after it starts: " + arg);
     editor.StartMarking(type, start);
-    if (editor.FinishMarking(end) < 0) throw Error("The event was not added: " + spec);
+    if (editor.FinishMarking(end) < 0) throw Error("The event was not added: " + arg);
 }
 
 void RemoveEvent(TEventChartEditor& editor, const std::string& text) {
@@ -77,16 +77,16 @@ void RemoveEvent(TEventChartEditor& editor, const std::string& text) {
     editor.RemoveEvent(row - 1);
 }
 
-void NewType(TEventChartEditor& editor, const std::string& spec) {
-    const auto parts = SplitText(spec, ',');
+void NewType(TEventChartEditor& editor, const std::string& arg) {
+    const auto parts = SplitText(arg, ',');
     if (parts.empty() || parts[0].empty() || parts.size() > 3) throw Error("--new-type takes NAME[,PARAMETER[,COLOR]]");
     const std::string parameter = parts.size() > 1 ? parts[1] : NewEventTypeParameter;
     const int32_t color = parts.size() > 2 ? ColorOrFail(parts[2]) : 0;
     editor.AddEventType(parts[0], parameter, color);
 }
 
-void EditType(TEventChartEditor& editor, const std::string& spec) {
-    const auto parts = SplitText(spec, ',');
+void EditType(TEventChartEditor& editor, const std::string& arg) {
+    const auto parts = SplitText(arg, ',');
     if (parts.size() < 2 || parts.size() > 4 || parts[1].empty())
         throw Error("--edit-type takes TYPE,NEWNAME[,PARAMETER[,COLOR]]");
     const int32_t t = TypeOrFail(editor.Chart(), parts[0]);

@@ -152,10 +152,10 @@ void tSignalDefinitionManager::CreateBuiltInCatalogue() {
         make("QI", ' ', salinity, {{"Quality Index", "QI", ""}}),
     };
 
-    for (const auto& spec : specs) {
-        auto group = std::make_shared<TSignalUnitGroup>(spec.name, spec.symbol);
-        for (uint32_t c : spec.palette) group->AddColor(Rgb(c));
-        for (const auto& u : spec.units) {
+    for (const auto& entry : specs) {
+        auto group = std::make_shared<TSignalUnitGroup>(entry.name, entry.symbol);
+        for (uint32_t c : entry.palette) group->AddColor(Rgb(c));
+        for (const auto& u : entry.units) {
             auto unit = std::make_shared<TSignalUnit>(u.name, u.shortName, u.symbol);
             group->AddUnit(unit);
             unit->Lock();
