@@ -1,26 +1,17 @@
 #include "files/master_event_file.h"
 
+#include "files/master_definitions.h"
+
 namespace ws {
 
 namespace {
-constexpr uint64_t kMinDefinitionBytes = 4 + 4 + 3 * 4;
 constexpr uint64_t kEventBytes = 4 + 10 + 4 + 8 + 8;  // 34
 }  // namespace
 
 void TMasterEventFile::Read(tBinaryStream& s, int loadMode) {
     if (loadMode != 2) return;
     if (ReadByte(s) != CurrentVersion) throw eUnknownVersion();
-    const int32_t types = ReadInt32(s);
-    s.CheckCount(types, kMinDefinitionBytes);
-    for (int32_t i = 0; i < types; ++i) {
-        auto d = std::make_unique<TEventDefinition>();
-        d->Color = ReadInt32(s);
-        d->Id = ReadInt32(s);
-        d->Name = ReadText(s);
-        d->Description = ReadText(s);
-        d->SetMixText(ReadText(s));
-        definitions_.Add(std::move(d));
-    }
+    ReadDefinitions<TEventDefinition>(s, definitions_);
     const int32_t count = ReadInt32(s);
     s.CheckCount(count, kEventBytes);
     events_.Reserve(events_.Count() + count);
@@ -37,14 +28,7 @@ void TMasterEventFile::Read(tBinaryStream& s, int loadMode) {
 
 void TMasterEventFile::Write(tBinaryWriteStream& s) const {
     WriteByte(s, CurrentVersion);
-    WriteInt32(s, definitions_.Count());
-    for (const auto& d : definitions_) {
-        WriteInt32(s, d->Color);
-        WriteInt32(s, d->Id);
-        WriteText(s, d->Name);
-        WriteText(s, d->Description);
-        WriteText(s, d->MixText);
-    }
+    WriteDefinitions(s, definitions_);
     WriteInt32(s, events_.Count());
     for (const auto& e : events_) {
         WriteInt32(s, e->Level);
