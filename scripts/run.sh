@@ -7,10 +7,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 home=${WAVESIFTER_HOME:-$root/build/home}
 mkdir -p "$home"
 if [ $# -eq 0 ]; then
-  # The sample recording is generated deterministically, so every machine gets the same bytes.
+  # The sample project: made on the first start from a generated recording (deterministic, so every
+  # machine gets the same bytes) together with its signal chart, opened as it is afterwards.
+  project=$home/Projects/SFP/Sample/Sample.SFP
+  if [ -f "$project" ]; then
+    exec "$root/build/wavesifter" --home "$home" "$project"
+  fi
   sample=$home/Sample.DAT
   [ -f "$sample" ] || "$root/build/wavesifter-cli" make-sample "$sample" --points 20000 --interval 60 \
       --channels temp,depth,salinity --seed 1
-  exec "$root/build/wavesifter" --home "$home" "$sample"
+  exec "$root/build/wavesifter" --home "$home" --accept-defaults "$sample"
 fi
 exec "$root/build/wavesifter" --home "$home" "$@"

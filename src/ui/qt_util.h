@@ -1,0 +1,25 @@
+#pragma once
+// Small conversions between the core's types (UTF-8 std::string, std::filesystem::path, 0x00BBGGRR
+// colours) and Qt's.
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace ws::ui {
+
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+inline std::string S(const QString& s) { return s.toStdString(); }
+inline QString QPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+inline std::filesystem::path PathOf(const QString& s) { return std::filesystem::path(s.toStdString()); }
+
+// Files keep colours as 0x00BBGGRR.
+inline QColor FromBgr(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+inline uint32_t ToBgr(const QColor& c) {
+    return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+           (static_cast<uint32_t>(c.blue()) << 16);
+}
+
+} // namespace ws::ui
