@@ -73,7 +73,9 @@ void THeadlessUserInterface::Progress(const ProgressStack& stack) {
     }
     const TOperationSub& top = stack.back();
     constexpr int width = 20;
-    int filled = top.TotalSteps > 0 ? top.StepsReported * width / top.TotalSteps : 0;
+    double done = top.StepsReported;
+    if (top.Fraction >= 0 && top.StepsReported > 0) done += top.Fraction - 1;
+    int filled = top.TotalSteps > 0 ? static_cast<int>(done * width / top.TotalSteps) : 0;
     if (filled > width) filled = width;
     if (filled < 0) filled = 0;
     err_ << "\r\033[K[" << std::string(filled, '#') << std::string(width - filled, ' ') << "] " << top.DisplayLine()

@@ -15,6 +15,8 @@ namespace ws {
 
 class TOperation;
 class TWavesifterResultData;
+class IDataSeriesList;
+struct TStatisticsInput;
 
 enum class MessageType { Information, Warning, Error, Confirmation };
 
@@ -50,6 +52,7 @@ struct TOperationSub {
     std::string StepText;
     int32_t StepsReported = 0;
     int32_t TotalSteps = 0;
+    double Fraction = -1; // how far the current step has come (0..1), -1 when it does not say
     std::string DisplayLine() const {
         return Name + " (" + std::to_string(StepsReported) + "/" + std::to_string(TotalSteps) + "): " + StepText;
     }
@@ -67,6 +70,10 @@ public:
     // Shows the operation's parameter panel filled from its input record and writes the user's choices
     // back. True to go on, false when the user cancelled.
     virtual bool RequestParameters(TOperation& operation) = 0;
+    // The time-averaging statistics dialog for the series of the list, filled from the input; on
+    // confirmation the choices (series, period, options) are written back. True when confirmed; a
+    // user interface without the dialog answers false.
+    virtual bool RequestStatisticsInput(const IDataSeriesList& /*list*/, TStatisticsInput& /*input*/) { return false; }
     // Opens (or activates) the chart window of a result document, which takes the document over.
     virtual void OpenChart(std::unique_ptr<TWavesifterResultData> document) = 0;
     // The progress stack after every change.

@@ -13,7 +13,12 @@
 
 namespace ws {
 
-class TProject;  // the owning project; opaque here
+// The project series belong to; the project layer derives its projects from it, so series stay free of
+// project code.
+class TProject {
+public:
+    virtual ~TProject() = default;
+};
 
 class IDataSeries {
 public:

@@ -64,6 +64,7 @@ protected:
     void BeginOperation(const std::string& name, int32_t stepCount) { status_.BeginOperation(name, stepCount); }
     void ReportStep(const std::string& text) { status_.ReportStep(text); }
     void EndOperation() { status_.EndOperation(); }
+    void ReportFraction(double fraction) { status_.ReportFraction(fraction); }
 
     // BeginOperation(Name(), totalSteps), then each step (reporting its name first), then EndOperation.
     void RunSteps(std::span<const TOperationStep> steps, int32_t totalSteps);

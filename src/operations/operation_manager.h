@@ -1,8 +1,14 @@
 #pragma once
 // Command-level flows that are more than one operation.
+#include <vector>
+
+#include "core/user_interface.h"
 #include "files/file_kind.h"
+#include "model/data_series.h"
 
 namespace ws {
+
+class TWavesifterResultData;
 
 // What "Create Statistics Chart" does for the active chart's kind.
 enum class TStatisticsChartFlow {
@@ -15,6 +21,19 @@ enum class TStatisticsChartFlow {
 class tOperationManager {
 public:
     static TStatisticsChartFlow StatisticsChartFlow(TFileKind kind);
+
+    // "Create Statistics Chart" for the active chart's document, periodic statistics flow: the
+    // document's series -> the statistics dialog -> the statistics chart, opened. "Error" when the
+    // document offers no series. Returns false when the document's kind takes another flow.
+    static bool CreateStatisticsChart(IUserInterface& ui, TWavesifterResultData& document);
+
+    // "Periodic Statistics" from several series: the dialog runs for the first; when confirmed, the same
+    // settings are computed and opened for each series in turn, in order. "Error" without series.
+    static void PeriodicStatistics(IUserInterface& ui, const std::vector<DataSeriesPtr>& series);
+
+    // "Extract" from several series: the first is extracted with the panel; when the user chose a window
+    // (from or to not 0), every further series is extracted over that window, each into its own chart.
+    static void ExtractFromMultipleSources(IUserInterface& ui, const std::vector<DataSeriesPtr>& series);
 };
 
 } // namespace ws

@@ -1,5 +1,8 @@
 #include "operations/progress.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/errors.h"
 
 namespace ws {
@@ -43,6 +46,18 @@ void TFunctionStatus::ReportStep(const std::string& stepText) {
     if (stack_.empty()) return;
     stack_.back().StepText = LimitStepText(stepText);
     ++stack_.back().StepsReported;
+    stack_.back().Fraction = -1;
+    PostSnapshot();
+}
+
+void TFunctionStatus::ReportFraction(double fraction) {
+    CheckCancelled();
+    std::lock_guard lock(mutex_);
+    if (stack_.empty()) return;
+    // Whole percents only: finer steps would flood the user-interface thread.
+    const double f = std::floor(std::clamp(fraction, 0.0, 1.0) * 100.0) / 100.0;
+    if (f == stack_.back().Fraction) return;
+    stack_.back().Fraction = f;
     PostSnapshot();
 }
 

@@ -27,6 +27,9 @@ public:
     void BeginOperation(const std::string& name, int32_t stepCount);
     // On the top entry: sets the step text (at most 255 bytes kept), adds 1 to the count.
     void ReportStep(const std::string& stepText);
+    // On the top entry: how far its current step has come (0..1), kept to whole percents; a new step
+    // clears it. Also a cancel point.
+    void ReportFraction(double fraction);
     // Removes the top entry; nothing happens when the stack is empty.
     void EndOperation();
     // Waits while the user is being asked whether to cancel; raises eCancelled once cancelled.

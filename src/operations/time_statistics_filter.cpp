@@ -411,16 +411,22 @@ std::vector<DataSeriesPtr> TTimeStatisticsFilter::CreateTimeStatisticsSeries(con
     return out;
 }
 
-DataSeriesListPtr TTimeStatisticsFilter::ComputeTimeStatistics(const TStatisticsInput& input) {
+DataSeriesListPtr TTimeStatisticsFilter::ComputeTimeStatistics(const TStatisticsInput& input,
+                                                               const std::function<void(double)>& progress) {
     if (!input.Series) throw Error("Error");
     const IDataSeries& source = *input.Series;
     std::vector<DataSeriesPtr> series = CreateTimeStatisticsSeries(source);
     const int32_t n = source.GetCount();
     std::span<const double> times = source.GetTimes().first(static_cast<size_t>(n));
     std::span<const double> values = source.GetValues().first(static_cast<size_t>(n));
-    ComputePeriods(times, values, input.Options(), [&series](TDateTime start, const TStatisticsUtil* k) {
+    const double first = n > 0 ? times.front() : 0, span = n > 0 ? times.back() - first : 0;
+    uint32_t periods = 0;
+    ComputePeriods(times, values, input.Options(), [&](TDateTime start, const TStatisticsUtil* k) {
         TStatisticsUtil::WriteStatisticsPoint(k, series, TimeStatisticsLayout, start);
+        // Every 64th period is often enough to follow and to stop a run.
+        if (progress && (++periods & 63u) == 0) progress(span > 0 ? (start - first) / span : 0.0);
     });
+    if (progress) progress(1.0);
     auto list = std::make_shared<TDataSeriesList>(std::move(series), 0);
     list->SetName(source.GetName());
     return list;

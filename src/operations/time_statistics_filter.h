@@ -128,8 +128,10 @@ public:
     // TimeStatisticsLayout, with their units and decimals.
     static std::vector<DataSeriesPtr> CreateTimeStatisticsSeries(const IDataSeries& source);
     // Time-averaging statistics of the input's series: a list of the fifteen result series (list kind 0,
-    // named after the source series). Raises ws::Error "Error" without a series.
-    static DataSeriesListPtr ComputeTimeStatistics(const TStatisticsInput& input);
+    // named after the source series). Raises ws::Error "Error" without a series. progress, when given,
+    // receives the fraction of the series' time span done now and then and may raise to stop the run.
+    static DataSeriesListPtr ComputeTimeStatistics(const TStatisticsInput& input,
+                                                   const std::function<void(double)>& progress = {});
 
     // More periods than this (shown or stepped over) end the computation with an error instead of
     // exhausting time and memory on a corrupt time stamp or a far too short period.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/file_kind.h"
+#include "model/data_series.h"
 #include "model/date_time.h"
 #include "project/project_environment.h"
 #include "project/project_locale.h"
@@ -30,10 +31,10 @@ struct TExternalFile {
     std::string Alias;
 };
 
-class TWavesifterProject {
+class TWavesifterProject : public TProject {
 public:
     explicit TWavesifterProject(TProjectEnvironment& environment);
-    virtual ~TWavesifterProject();
+    ~TWavesifterProject() override;
     TWavesifterProject(const TWavesifterProject&) = delete;
     TWavesifterProject& operator=(const TWavesifterProject&) = delete;
 

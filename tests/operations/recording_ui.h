@@ -25,6 +25,9 @@ public:
     std::function<bool(TOperation&)> OnParameters; // replaces ParametersAnswer when set
     std::vector<std::unique_ptr<TWavesifterResultData>> Opened;
     std::vector<ProgressStack> ProgressLog;
+    // Answers the statistics dialog (false = cancelled, also when unset).
+    std::function<bool(const IDataSeriesList&, TStatisticsInput&)> OnStatistics;
+    int StatisticsRequests = 0;
     // Polled by the runner; return true to ask for a cancel.
     std::function<bool()> OnCancelPoll;
     std::atomic<bool> QuestionAnswered{false};
@@ -50,6 +53,11 @@ public:
         Check();
         ++ParameterRequests;
         return OnParameters ? OnParameters(op) : ParametersAnswer;
+    }
+    bool RequestStatisticsInput(const IDataSeriesList& list, TStatisticsInput& input) override {
+        Check();
+        ++StatisticsRequests;
+        return OnStatistics && OnStatistics(list, input);
     }
     void OpenChart(std::unique_ptr<TWavesifterResultData> doc) override {
         Check();

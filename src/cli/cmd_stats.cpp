@@ -1,0 +1,173 @@
+// wavesifter-cli stats CHART --signal I --period P [--time-weighted] -o OUT.STA [--csv OUT.csv]:
+// time-averaging statistics of one signal, per period, as a statistics chart and optionally as CSV.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+#include "actions/series_chart.h"
+#include "charts/statistics_chart_data.h"
+#include "cli/command.h"
+#include "cli/operation_runner.h"
+#include "core/atomic_file.h"
+#include "core/errors.h"
+#include "operations/time_statistics.h"
+#include "project/base.h"
+#include "project/document_factory.h"
+
+namespace ws::cli {
+
+namespace {
+
+struct StatsOptions {
+    std::string chart;
+    int signal = 0;
+    std::string period;
+    bool timeWeighted = false, interpolate = false, showEmpty = false;
+    std::string output, csv;
+    bool progress = false;
+};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+int Weekday(const std::string& name) {
+    static const char* const names[] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+    for (int i = 0; i < 7; ++i)
+        if (name == names[i]) return i;
+    return -1;
+}
+
+}  // namespace
+
+// "1 Day", "6 Hours", "15 Minutes", "Week" (Monday first) or "Week Sunday", "Month", "2 Months",
+// "Year", "100 Points", "Whole"; the number defaults to 1, names take any case, singular or plural.
+TTimePeriod ParsePeriodOption(std::string_view text) {
+    const std::string error = "--period: '" + std::string(text) +
+                              "' is no period (for example \"1 Day\", \"6 Hours\", \"Week\", \"Month\", \"100 Points\")";
+    std::string_view rest = Trim(text);
+    long long value = 1;
+    bool hasValue = false;
+    if (!rest.empty() && std::isdigit(static_cast<unsigned char>(rest.front()))) {
+        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+        if (ec != std::errc()) throw Error(error);
+        rest = Trim(rest.substr(static_cast<size_t>(end - rest.data())));
+        hasValue = true;
+    }
+    const size_t blank = rest.find_first_of(" \t");
+    std::string name = Lower(rest.substr(0, blank));
+    const std::string extra = blank == std::string_view::npos ? std::string() : Lower(Trim(rest.substr(blank)));
+    if (name.size() > 1 && name.back() == 's') name.pop_back();
+
+    TTimePeriod p;
+    if (name == "week") {
+        if (hasValue && value != 1) throw Error("--period: a week period is one week; name its first day instead (\"Week Sunday\")");
+        p.Type = TTimePeriodType::tpWeek;
+        p.Value = extra.empty() ? 0 : Weekday(extra);
+        if (p.Value < 0) throw Error(error);
+        return p;
+    }
+    if (!extra.empty()) throw Error(error);
+    if (name == "min" || name == "minute") p.Type = TTimePeriodType::tpMin;
+    else if (name == "hour") p.Type = TTimePeriodType::tpHour;
+    else if (name == "day") p.Type = TTimePeriodType::tpDay;
+    else if (name == "month") p.Type = TTimePeriodType::tpMonth;
+    else if (name == "year") p.Type = TTimePeriodType::tpYear;
+    else if (name == "point") p.Type = TTimePeriodType::tpPoint;
+    else if (name == "whole" && !hasValue) p.Type = TTimePeriodType::tpWhole;
+    else throw Error(error);
+    if (value < 1 || value > 32767) throw Error("--period: the number must be between 1 and 32767");
+    p.Value = p.Type == TTimePeriodType::tpWhole ? 0 : static_cast<int32_t>(value);
+    return p;
+}
+
+// One row per period: its start, then one column per result signal, full precision.
+std::string StatisticsCsv(const TStatisticsChartData& chart) {
+    const int32_t signals = std::min(chart.DefinitionCount(), chart.ArrayCount());
+    std::string out = "Period start";
+    for (int32_t s = 0; s < signals; ++s) out += "," + chart.Definition(s)->Description;
+    out += "\n";
+    const int32_t rows = signals > 0 ? chart.PointCount(0) : 0;
+    char buffer[32];
+    for (int32_t r = 0; r < rows; ++r) {
+        out += FormatIsoMs(chart.Point(0, r).Time);
+        for (int32_t s = 0; s < signals; ++s) {
+            const double v = r < chart.PointCount(s) ? chart.Point(s, r).Value : 0.0;
+            std::snprintf(buffer, sizeof buffer, "%.17g", v);
+            out += ',';
+            out += buffer;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+namespace {
+
+void RunStats(const StatsOptions& o) {
+    if (o.output.empty()) throw Error("No output file given (-o)");
+    const TTimePeriod period = ParsePeriodOption(o.period);
+
+    ResultDataPtr document = OpenDocument(o.chart, LoadFull, 0xFFFFFFFFu, nullptr);
+    const DataSeriesListPtr list = SeriesListOfDocument(*document);
+    if (!list || list->GetCount() == 0) throw Error("Error: the chart offers no signal for statistics");
+    if (o.signal < 0 || o.signal >= list->GetCount())
+        throw Error("Signal index " + std::to_string(o.signal) + " is out of range: the chart has " +
+                    std::to_string(list->GetCount()) + " signal(s)");
+
+    TOperationTimeStatisticsData input;
+    input.Statistics.Series = list->GetItem(o.signal);
+    input.Statistics.PeriodType = period.Type;
+    input.Statistics.PeriodValue = period.Value;
+    input.Statistics.TimeWeighted = o.timeWeighted;
+    input.Statistics.Interpolate = o.interpolate;
+    input.Statistics.ShowEmptyPeriods = o.showEmpty;
+
+    TInterruptGuard interrupts;
+    TOperationOutcome outcome = RunCliOperation(TOperationTimeStatistics::Create, input, o.progress);
+    if (outcome.Kind == TOperationOutcomeKind::Cancelled || !outcome.Result) return ReportCancelled();
+    auto& chart = static_cast<TStatisticsChartData&>(*outcome.Result);
+    // Both files are made in memory first, then each is written whole or not at all.
+    const std::string csv = o.csv.empty() ? std::string() : StatisticsCsv(chart);
+    chart.SetFileName(o.output);
+    chart.Save();
+    if (!o.csv.empty()) WriteFileAtomic(o.csv, csv);
+    std::cout << "Wrote " << (chart.ArrayCount() ? chart.PointCount(0) : 0) << " period(s) of "
+              << TTimeStatisticsFilter::PeriodName(period.Value, period.Type) << " to " << o.output;
+    if (!o.csv.empty()) std::cout << " and " << o.csv;
+    std::cout << "\n";
+    SetExitCode(0);
+}
+
+const bool reg = RegisterCommand("stats", "Time-averaging statistics of one signal per period (STA, optional CSV)",
+                                 [](CLI::App& sub) {
+    auto o = std::make_shared<StatsOptions>();
+    sub.add_option("chart", o->chart, "Chart file with signals (SDX, DAT, ODX, STA ...)")->required();
+    sub.add_option("--signal", o->signal, "Signal index (0 = first)");
+    sub.add_option("--period", o->period,
+                   "\"15 Minutes\", \"6 Hours\", \"1 Day\", \"Week\" (or \"Week Sunday\"), \"Month\", \"Year\", \"100 Points\", \"Whole\"")
+        ->required();
+    sub.add_flag("--time-weighted", o->timeWeighted, "Time weighted statistics");
+    sub.add_flag("--interpolate", o->interpolate, "Interpolate period boundaries");
+    sub.add_flag("--show-empty", o->showEmpty, "Show empty periods (all statistics 0)");
+    sub.add_option("-o,--output", o->output, "Statistics chart to write (STA)")->required();
+    sub.add_option("--csv", o->csv, "Also write one CSV row per period");
+    sub.add_flag("--progress", o->progress, "Show progress on stderr even when it is not a terminal");
+    sub.callback([o] { RunStats(*o); });
+});
+
+} // namespace
+
+} // namespace ws::cli
