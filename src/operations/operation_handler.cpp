@@ -1,5 +1,6 @@
 #include "operations/operation_handler.h"
 
+#include "events/multi_event.h"
 #include "operations/operation_extract.h"
 
 namespace ws {
@@ -21,6 +22,19 @@ TOperationOutcome tOperationHandler::Extract(IUserInterface& ui, TSignalDocument
     from = input.From;
     to = input.To;
     ReportOperationFailure(ui, "Extract Signal", outcome);
+    return outcome;
+}
+
+TOperationOutcome tOperationHandler::MultipleEvents(IUserInterface& ui, const std::vector<TSignalEventChartData*>& charts,
+                                                    TWavesifterProject* currentProject, bool askUser, bool showResult) {
+    TOperationMultipleEventData input;
+    input.Charts = charts;
+    input.CurrentProject = currentProject;
+    input.AskUser = askUser;
+    input.ShowResult = showResult;
+    TOperationOutcome outcome = ExecuteOperation(
+        ui, [](TFunctionStatus& s) { return std::make_unique<TOperationMultipleEvent>(s); }, input);
+    ReportOperationFailure(ui, MultipleEventsOperationName, outcome);
     return outcome;
 }
 

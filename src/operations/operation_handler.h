@@ -2,6 +2,7 @@
 // Starts operations from commands: builds the input record from the command's arguments, runs the
 // operation and reports its failure to the user.
 #include <cstdint>
+#include <vector>
 
 #include "model/date_time.h"
 #include "operations/operation.h"
@@ -9,6 +10,8 @@
 namespace ws {
 
 class TSignalDocument;
+class TSignalEventChartData;
+class TWavesifterProject;
 
 class tOperationHandler {
 public:
@@ -17,6 +20,12 @@ public:
     // that was used, so a caller can reuse it. A failure is shown to the user and returned.
     static TOperationOutcome Extract(IUserInterface& ui, TSignalDocument& document, int32_t signalIndex,
                                      TDateTime& from, TDateTime& to, bool askUser, bool showResult = true);
+
+    // "Create Multi Event Chart": combines the event charts (none from the main window: the source
+    // dialog picks them when askUser is set). A failure is shown to the user and returned.
+    static TOperationOutcome MultipleEvents(IUserInterface& ui, const std::vector<TSignalEventChartData*>& charts,
+                                            TWavesifterProject* currentProject, bool askUser = true,
+                                            bool showResult = true);
 };
 
 // Shows the message of a failed operation; nothing for a completed or cancelled one.

@@ -371,3 +371,20 @@ TEST_F(ExtractOperationTest, CancelAtThePanelOrDuringTheRunLeavesNothingAndSaysN
         EXPECT_EQ(ui.Questions[0].Text, "Cancel operation?");
     }
 }
+
+TEST(tOperationHandler, MultipleEventsRunsTheOperationAndShowsItsFailureOnce) {
+    TRecordingUserInterface ui;
+    auto a = MakeEventChart(), b = MakeEventChart();
+    TOperationOutcome ok = tOperationHandler::MultipleEvents(ui, {a.get(), b.get()}, nullptr, false);
+    EXPECT_EQ(ok.Kind, TOperationOutcomeKind::Completed);
+    ASSERT_EQ(ui.Opened.size(), 1u);
+    EXPECT_EQ(ui.Opened[0]->Kind(), TFileKind::MEX);
+
+    TRecordingUserInterface ui2;
+    TOperationOutcome failed = tOperationHandler::MultipleEvents(ui2, {a.get()}, nullptr, false);
+    EXPECT_EQ(failed.Kind, TOperationOutcomeKind::Failed);
+    EXPECT_TRUE(ui2.Opened.empty());
+    ASSERT_EQ(ui2.Messages.size(), 1u);
+    EXPECT_EQ(ui2.Messages[0].Caption, "Multiple Events");
+    EXPECT_EQ(ui2.Messages[0].Text, "At least two event charts are needed for a multi-event chart");
+}
