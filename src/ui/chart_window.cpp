@@ -336,6 +336,8 @@ void TMasterChartForm::ApplyTableWidth() {
     }
     table_->setVisible(tableMode_ != TableMode::Hidden);
     const int total = std::max(splitter_->width(), 400);
+    // A wide table (statistics charts have fifteen columns) scrolls rather than squeezing the chart.
+    if (tableMode_ == TableMode::Full) width = std::min(width, total / 2);
     splitter_->setSizes({std::max(100, total - width), width});
 }
 

@@ -21,7 +21,7 @@ const TCommandInfo Table[] = {
     {Cmd::MultiPatternChart, "Multi Pattern Chart", "Create Multi Pattern Chart", false, "Multi pattern charts"},
     {Cmd::DatToSignal, "DAT window to Signal chart", "Select Signal to Signal Chart", true, ""},
     {Cmd::Filter, "Filter", "Filter", true, ""},
-    {Cmd::Statistics, "Statistics", "Create Statistics Chart", false, "Statistics charts"},
+    {Cmd::Statistics, "Statistics", "Create Statistics Chart", true, ""},
     {Cmd::Operations, "Operation", "Operation", true, ""},
     {Cmd::OpAdd, "Add", "Add", false, "Signal arithmetic"},
     {Cmd::OpSubtract, "Subtract", "Subtract", false, "Signal arithmetic"},
@@ -33,9 +33,8 @@ const TCommandInfo Table[] = {
     {Cmd::OpScatter2D, "Scatter 2D", "Scatter 2D", false, "Scatter charts"},
     {Cmd::OpScatter3D, "Scatter 3D", "Scatter 3D", false, "Scatter charts"},
     {Cmd::MultiSource, "Multiple Sources", "Perform an action on multiple sources", true, ""},
-    {Cmd::MsExtract, "Extract", "Extract from multiple sources", false, "Extraction from multiple sources"},
-    {Cmd::MsPeriodicStatistics, "Periodic Statistics", "Periodic statistics from multiple sources", false,
-     "Periodic statistics from multiple sources"},
+    {Cmd::MsExtract, "Extract", "Extract from multiple sources", true, ""},
+    {Cmd::MsPeriodicStatistics, "Periodic Statistics", "Periodic statistics from multiple sources", true, ""},
     {Cmd::MooringLine, "Mooring Line", "Create Mooring Line Chart", false, "Mooring line charts"},
     {Cmd::Geolocation, "Geolocation", "Geolocation from light", false, "Geolocation from light"},
     {Cmd::BurstOverlay, "Burst overlay", "Burst overlay", false, "Burst overlays"},
@@ -83,14 +82,16 @@ std::array<bool, CmdCount> ComputeCommandStates(const TCommandContext& c) {
                    Cmd::SfpOpen, Cmd::MfpNew, Cmd::MfpOpen, Cmd::WinCascade, Cmd::WinTileHorizontally,
                    Cmd::WinTileVertically, Cmd::WinMinimizeAll, Cmd::DirectorySettings, Cmd::Units, Cmd::UseAlias,
                    Cmd::Preferences, Cmd::Tutorials, Cmd::CaseStudies, Cmd::Manual, Cmd::ReleaseNotes, Cmd::About,
-                   Cmd::CheckForUpdates, Cmd::Print, Cmd::MultiSource, Cmd::MsExtract, Cmd::MsPeriodicStatistics,
-                   Cmd::MooringLine, Cmd::Geolocation, Cmd::BurstOverlay})
+                   Cmd::CheckForUpdates, Cmd::Print, Cmd::MultiSource, Cmd::MooringLine, Cmd::Geolocation, Cmd::BurstOverlay})
         set(id, true);
     // Project commands.
     set(Cmd::Properties, c.HasProject);
     set(Cmd::MfpAddSfp, c.HasProject && c.IsMultiFileProject);
     set(Cmd::MfpRemoveSfp, c.HasProject && c.IsMultiFileProject);
     set(Cmd::AddFiles, c.HasProject);
+    // The multiple-source commands pick their series from the current project.
+    set(Cmd::MsExtract, c.HasProject);
+    set(Cmd::MsPeriodicStatistics, c.HasProject);
     set(Cmd::RemoveFiles, c.HasProject && (c.ProjectFileCount >= 1 || c.CurrentSfpFileCount > 1 ||
                                            (c.IsMultiFileProject && c.ProjectsItemClickedRecently)));
     // Commands of the active chart window.

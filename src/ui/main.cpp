@@ -11,7 +11,7 @@
 #include "core/data_root.h"
 #include "core/program_settings.h"
 #include "core/regional_settings.h"
-#include "ui/extract_signal.h"
+#include "ui/function_extract_form.h"
 #include "ui/main_window.h"
 #include "ui/project_dialogs.h"
 #include "ui/qt_user_interface.h"

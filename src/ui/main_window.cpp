@@ -21,12 +21,16 @@
 #include <QVBoxLayout>
 
 #include "charts/signal_document.h"
+#include "charts/statistics_chart_data.h"
 #include "core/data_root.h"
 #include "core/errors.h"
 #include "core/program_settings.h"
 #include "files/file_kind.h"
 #include "model/signal_definition_manager.h"
 #include "operations/operation.h"
+#include "operations/operation_extract.h"
+#include "operations/operation_handler.h"
+#include "operations/operation_manager.h"
 #include "project/document_factory.h"
 #include "project/file_handler.h"
 #include "project/multiple_file_project.h"
@@ -35,14 +39,17 @@
 #include "ui/chart_dialogs.h"
 #include "ui/dat_chart_window.h"
 #include "ui/document_chart_window.h"
-#include "ui/extract_signal.h"
+#include "ui/function_extract_form.h"
 #include "ui/operation_history_window.h"
 #include "ui/project_browser.h"
 #include "ui/project_dialogs.h"
+#include "ui/project_pickers.h"
 #include "ui/qt_user_interface.h"
 #include "ui/qt_util.h"
 #include "ui/settings_dialogs.h"
 #include "ui/signal_chart_window.h"
+#include "ui/statistics_chart_window.h"
+#include "ui/statistics_dialog.h"
 #include "ui/startup.h"
 
 namespace ws::ui {
@@ -84,11 +91,13 @@ TMainForm::TMainForm(const fs::path& dataRoot, QWidget* parent) : QMainWindow(pa
     ui_ = std::make_unique<TQtUserInterface>();
     ui_->SetMainForm(this);
     SetWorkbenchUserInterface(ui_.get());
-    ui_->RegisterParameterPanel(typeid(TExtractSignalOperation), [this](TOperation& op) {
-        auto* input = dynamic_cast<TExtractSignalInput*>(op.Input());
+    ui_->RegisterParameterPanel(typeid(TOperationExtract), [this](TOperation& op) {
+        auto* input = dynamic_cast<TOperationExtractData*>(op.Input());
         return input && ExtractForm()->Edit(*input);
     });
     projects_ = std::make_unique<TProjectManager>(root_, ui_.get());
+    // Series lists mixing projects belong to the current one.
+    SetCurrentProjectProvider([this]() -> TProject* { return projects_ ? projects_->Current() : nullptr; });
     projects_->Hooks.CloseAllChartWindows = [this] { return CloseAllChartWindows(); };
     projects_->Hooks.SetTitle = [this](const std::string& t) { SetProjectTitle(Q(t)); };
     projects_->Hooks.AddRecentProject = [this](const fs::path& f) {
@@ -147,6 +156,7 @@ TMainForm::~TMainForm() {
     for (QMdiSubWindow* sub : mdi_->subWindowList()) delete sub;
     delete history_.data();
     delete information_.data();
+    SetCurrentProjectProvider({});
     projects_.reset();
     if (WorkbenchUserInterface() == ui_.get()) SetWorkbenchUserInterface(nullptr);
 }
@@ -320,6 +330,9 @@ void TMainForm::Run(Cmd id) {
             case Cmd::AddFiles: AddFilesDialog(); break;
             case Cmd::RemoveFiles: RemoveSelected(); break;
             case Cmd::DatToSignal: DatWindowToSignalChart(); break;
+            case Cmd::Statistics: CreateStatisticsChart(); break;
+            case Cmd::MsPeriodicStatistics: PeriodicStatisticsFromProject(); break;
+            case Cmd::MsExtract: ExtractFromProject(); break;
             case Cmd::MfpAddSfp:
                 if (auto* mfp = dynamic_cast<TMultiFileProject*>(projects_->Current())) NewMfpDialog()->EditMfp(mfp);
                 RefreshMainWindow();
@@ -432,11 +445,16 @@ void TMainForm::UpdateCommandStates() {
     states_ = ComputeCommandStates(c);
     for (int i = 0; i < CmdCount; ++i)
         actions_[i]->setEnabled(CommandInfo(static_cast<Cmd>(i)).Built && states_[i]);
-    // The statistics button describes what it would do for the active window.
+    // The statistics button describes what it would do for the active window. Only the periodic
+    // statistics are built; the overlay and event statistics flows wait for their dialogs.
     const QString hint = active ? active->StatisticsCommandHint() : QString();
-    Command(Cmd::Statistics)->setToolTip(
-        CommandInfo(Cmd::Statistics).Built ? (hint.isEmpty() ? QStringLiteral("Create Statistics Chart") : hint)
-                                           : NotBuiltTooltip(Cmd::Statistics));
+    QString tip = hint.isEmpty() ? QStringLiteral("Create Statistics Chart") : hint;
+    if (active && active->GetDocument() && states_[static_cast<int>(Cmd::Statistics)] &&
+        tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::PeriodicStatistics) {
+        Command(Cmd::Statistics)->setEnabled(false);
+        tip += QStringLiteral(": not available yet in this version");
+    }
+    Command(Cmd::Statistics)->setToolTip(CommandInfo(Cmd::Statistics).Built ? tip : NotBuiltTooltip(Cmd::Statistics));
 }
 
 int TMainForm::ChartAreaWidth() const { return width() - leftPanel_->width(); }
@@ -469,8 +487,27 @@ TActiveSeriesListForm* TMainForm::SeriesListDialog() {
     return seriesList_;
 }
 TFunctionExtractForm* TMainForm::ExtractForm() {
-    if (!extractForm_) extractForm_ = new TFunctionExtractForm(this);
+    if (!extractForm_) {
+        extractForm_ = new TFunctionExtractForm(this);
+        extractForm_->SetCursorSource([this](const TSignalDocument* document) -> std::optional<double> {
+            TMasterChartForm* w = FindChartWindow(document);
+            if (!w || !w->GetChart()) return std::nullopt;
+            return w->GetChart()->CursorTime();
+        });
+        extractForm_->SetProjectSource([this] { return projects_->Current(); });
+    }
     return extractForm_;
+}
+TStatistics* TMainForm::StatisticsDialog() {
+    if (!statistics_) statistics_ = new TStatistics(this);
+    return statistics_;
+}
+TSelectDataSeriesFromProjectFrame* TMainForm::SeriesPicker() {
+    if (!seriesPicker_) {
+        seriesPicker_ = new TSelectDataSeriesFromProjectFrame(this);
+        seriesPicker_->hide();
+    }
+    return seriesPicker_;
 }
 TOperationHistoryWindow* TMainForm::HistoryWindow() {
     if (!history_) history_ = new TOperationHistoryWindow(this);
@@ -526,6 +563,8 @@ TMasterChartForm* TMainForm::CreateChartWindow(TWavesifterResultData* document,
     TMasterChartForm* w = nullptr;
     const TFileKind kind = document->Kind();
     if (kind == TFileKind::SDX) w = new TSignalChartWindow(*this, signal, std::move(owned));
+    else if (auto* statistics = dynamic_cast<TStatisticsChartData*>(signal))
+        w = new TStatisticsChartWindow(*this, statistics, std::move(owned));
     else if (IsLoggerDataKind(kind)) w = new TChartChild(*this, signal, std::move(owned));
     else if (IsChartKind(kind)) w = new TDocumentChartWindow(*this, signal, std::move(owned));
     if (!w) return nullptr;
@@ -678,31 +717,67 @@ bool TMainForm::OpenDataFile(const QString& fileName) {
     return true;
 }
 
-bool TMainForm::DatWindowToSignalChart() {
-    TMasterChartForm* active = ActiveChartWindow();
-    auto* document = active ? dynamic_cast<TSignalDocument*>(active->GetDocument()) : nullptr;
-    if (!document || operationRunning_ || ws::OperationRunning()) return false;
-    TExtractSignalInput input;
-    input.Document = document;
-    input.SignalIndex = 0;
-    input.AskUser = true;
-    input.ShowResult = true;
+bool TMainForm::RunOperationFlow(const char* caption, const std::function<void()>& flow) {
+    if (operationRunning_ || ws::OperationRunning()) return false;
     SetOperationRunning(true);
     ui_->BeginOperationDisplay();
-    TOperationOutcome outcome;
+    bool ok = true;
     try {
-        outcome = ExecuteOperation(
-            *ui_, [](TFunctionStatus& s) { return std::make_unique<TExtractSignalOperation>(s); }, input);
+        flow();
     } catch (const std::exception& e) {
-        outcome.Kind = TOperationOutcomeKind::Failed;
-        outcome.Message = e.what();
+        ok = false;
+        ui_->ShowMessage({caption, e.what(), MessageType::Error});
     }
     ui_->EndOperationDisplay();
     SetOperationRunning(false);
-    if (outcome.Kind == TOperationOutcomeKind::Failed)
-        ui_->ShowMessage({"Extract Signal", outcome.Message, MessageType::Error});
     RefreshMainWindow();
-    return outcome.Kind == TOperationOutcomeKind::Completed;
+    return ok;
+}
+
+bool TMainForm::DatWindowToSignalChart() {
+    TMasterChartForm* active = ActiveChartWindow();
+    auto* document = active ? dynamic_cast<TSignalDocument*>(active->GetDocument()) : nullptr;
+    if (!document) return false;
+    bool completed = false;
+    RunOperationFlow("Extract Signal", [&] {
+        TDateTime from = 0, to = 0;
+        completed = tOperationHandler::Extract(*ui_, *document, 0, from, to, true).Kind == TOperationOutcomeKind::Completed;
+    });
+    return completed;
+}
+
+bool TMainForm::CreateStatisticsChart() {
+    TMasterChartForm* active = ActiveChartWindow();
+    TWavesifterResultData* document = active ? active->GetDocument() : nullptr;
+    if (!document || tOperationManager::StatisticsChartFlow(document->Kind()) != TStatisticsChartFlow::PeriodicStatistics)
+        return false;
+    return RunOperationFlow("Time-Averaging Statistics",
+                            [&] { tOperationManager::CreateStatisticsChart(*ui_, *document); });
+}
+
+namespace {
+std::vector<DataSeriesPtr> SeriesOf(const DataSeriesListPtr& list) {
+    std::vector<DataSeriesPtr> out;
+    for (int32_t i = 0; list && i < list->GetCount(); ++i)
+        if (DataSeriesPtr s = list->GetItem(i)) out.push_back(std::move(s));
+    return out;
+}
+} // namespace
+
+void TMainForm::PeriodicStatisticsFromProject() {
+    if (!projects_->Current()) return;
+    const DataSeriesListPtr picked =
+        SeriesPicker()->PickSeries(*projects_, QStringLiteral("Periodic statistics from multiple sources"), false);
+    if (!picked) return;  // cancelled
+    RunOperationFlow("Periodic Statistics", [&] { tOperationManager::PeriodicStatistics(*ui_, SeriesOf(picked)); });
+}
+
+void TMainForm::ExtractFromProject() {
+    if (!projects_->Current()) return;
+    const DataSeriesListPtr picked =
+        SeriesPicker()->PickSeries(*projects_, QStringLiteral("Extract from multiple sources"), false);
+    if (!picked) return;
+    RunOperationFlow("Extract Signal", [&] { tOperationManager::ExtractFromMultipleSources(*ui_, SeriesOf(picked)); });
 }
 
 void TMainForm::SetOperationRunning(bool running) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "ui/command_table.h"
@@ -38,6 +39,8 @@ class TNewSFP;
 class TOperationHistoryWindow;
 class TProjectInformationWindow;
 class TQtUserInterface;
+class TSelectDataSeriesFromProjectFrame;
+class TStatistics;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -73,6 +76,8 @@ public:
     TNewMFP* NewMfpDialog();
     TActiveSeriesListForm* SeriesListDialog();
     TFunctionExtractForm* ExtractForm();
+    TStatistics* StatisticsDialog();
+    TSelectDataSeriesFromProjectFrame* SeriesPicker();
     TOperationHistoryWindow* HistoryWindow();
     TProjectInformationWindow* ProjectInformation();
 
@@ -100,6 +105,11 @@ public:
     bool OpenDataFile(const QString& fileName);
     // "DAT window to Signal chart" on the active window.
     bool DatWindowToSignalChart();
+    // "Create Statistics Chart" on the active window; false when its kind takes no periodic statistics.
+    bool CreateStatisticsChart();
+    // "Periodic Statistics" and "Extract" from series the user picks in the project.
+    void PeriodicStatisticsFromProject();
+    void ExtractFromProject();
     // Copies chart files into the current single-file project (their .SCT side files too).
     void AddFilesToProject(const QStringList& files);
     // Opens a chart file in a window (added to nothing).
@@ -135,6 +145,9 @@ private:
     void ShowProperties(int entry);
     void ToggleUseAlias(bool on);
     void SetOperationRunning(bool running);
+    // Runs a command flow that starts operations: commands wait meanwhile, the status window shows
+    // their progress, and an error the flow raises is shown. False when another operation runs.
+    bool RunOperationFlow(const char* caption, const std::function<void()>& flow);
 
     std::filesystem::path root_;
     std::unique_ptr<TProgramSettings> settings_;
@@ -161,6 +174,8 @@ private:
     QPointer<TNewMFP> newMfp_;
     QPointer<TActiveSeriesListForm> seriesList_;
     QPointer<TFunctionExtractForm> extractForm_;
+    QPointer<TStatistics> statistics_;
+    QPointer<TSelectDataSeriesFromProjectFrame> seriesPicker_;
     QPointer<TOperationHistoryWindow> history_;
     QPointer<TProjectInformationWindow> information_;
     bool operationRunning_ = false;

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "actions/series_chart.h"
 #include "charts/signal_document.h"
 #include "files/file_kind.h"
 #include "project/multiple_file_project.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr int StateRole = Qt::UserRole + 10;
 constexpr int DocumentRole = Qt::UserRole + 11;
 constexpr int SignalRole = Qt::UserRole + 12;
+constexpr int ProjectRole = Qt::UserRole + 13;
+constexpr int FileRole = Qt::UserRole + 14;
 
 QString DefinitionText(const TSignalDefinition* d) {
     if (!d) return QStringLiteral("?");
@@ -226,6 +229,8 @@ void TSelectDataSeriesFromProjectFrame::AddProject(QTreeWidgetItem* parent, TWav
         if (!doc) continue;
         auto* node = new QTreeWidgetItem(parent, QStringList(Q(project.GetAlias(i))));
         node->setData(0, DocumentRole, QVariant::fromValue(static_cast<void*>(doc)));
+        node->setData(0, ProjectRole, QVariant::fromValue(static_cast<void*>(&project)));
+        node->setData(0, FileRole, i);
         SetState(node, docState);
         for (int32_t s = 0; s < doc->DefinitionCount(); ++s) {
             auto* signal = new QTreeWidgetItem(node, QStringList(DefinitionText(doc->Definition(s))));
@@ -277,25 +282,26 @@ DataSeriesListPtr TSelectDataSeriesFromProjectFrame::Collect() const {
         const State s = NodeState(node);
         if (s != NoBox && s != Checked && s != Partly) return;
         if (auto* doc = static_cast<TSignalDocument*>(node->data(0, DocumentRole).value<void*>())) {
+            // The document's series as every analysis sees them (its project, description, recorder and
+            // tags), loaded in full through the project when the tree had only its headers.
+            DataSeriesListPtr series;
             for (int i = 0; i < node->childCount(); ++i) {
                 QTreeWidgetItem* signal = node->child(i);
                 const State c = NodeState(signal);
                 if (c != Checked && c != RadioOn) continue;
-                const int32_t index = signal->data(0, SignalRole).toInt();
-                try {
-                    if (!doc->IsFullyLoaded()) doc->ReloadFully();
-                } catch (const std::exception&) {
-                    continue;
+                if (!series) {
+                    try {
+                        auto* project = static_cast<TWavesifterProject*>(node->data(0, ProjectRole).value<void*>());
+                        if (project) doc = dynamic_cast<TSignalDocument*>(project->OpenDocument(node->data(0, FileRole).toInt(), LoadFull));
+                        else if (!doc->IsFullyLoaded()) doc->ReloadFully();
+                        if (doc) series = SeriesListOfDocument(*doc);
+                    } catch (const std::exception&) {
+                    }
+                    if (!series) return;
                 }
-                const TSignalDefinition* d = doc->Definition(index);
-                if (!d || index >= doc->ArrayCount()) continue;
-                const ArrayOfSignalPoint& points = doc->PointArray(index);
-                auto series = std::make_shared<TDataSeries>(nullptr, 0, d->Unit,
-                                                            static_cast<uint8_t>(std::clamp(d->Decimals, 0, 255)),
-                                                            S(DefinitionText(d)), doc->ShortFileName(), 0, 0);
-                series->Reserve(points.Count());
-                for (const SignalPoint& p : points.Points()) series->AddPoint(p.Number, p.Value, p.Time);
-                items.push_back(std::move(series));
+                const int32_t index = signal->data(0, SignalRole).toInt();
+                if (index >= 0 && index < series->GetCount())
+                    if (DataSeriesPtr s = series->GetItem(index)) items.push_back(std::move(s));
             }
             return;
         }

@@ -12,6 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/operation_status_window.h"
 #include "ui/qt_util.h"
+#include "ui/statistics_dialog.h"
 
 namespace ws::ui {
 
@@ -127,6 +128,11 @@ void TQtUserInterface::RegisterParameterPanel(std::type_index type, ParameterPan
     panels_[type] = std::move(panel);
 }
 
+bool TQtUserInterface::RequestStatisticsInput(const IDataSeriesList& list, TStatisticsInput& input) {
+    if (!main_) return false;
+    return main_->StatisticsDialog()->Edit(list, input);
+}
+
 bool TQtUserInterface::RequestParameters(TOperation& operation) {
     auto it = panels_.find(std::type_index(typeid(operation)));
     if (it == panels_.end()) return true;
@@ -143,20 +149,26 @@ TFunctionStatusForm* TQtUserInterface::StatusWindow() {
     return status_.data();
 }
 
-void TQtUserInterface::Progress(const ProgressStack& stack) { StatusWindow()->SetStack(stack); }
+void TQtUserInterface::Progress(const ProgressStack& stack) {
+    TFunctionStatusForm* w = StatusWindow();
+    w->SetStack(stack);
+    if (displayWanted_ && !stack.empty() && !w->isVisible()) {
+        w->show();
+        w->raise();
+    }
+}
 
 void TQtUserInterface::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 100); }
 
 bool TQtUserInterface::CancelRequested() { return status_ && status_->TakeCancelRequest(); }
 
 void TQtUserInterface::BeginOperationDisplay() {
-    TFunctionStatusForm* w = StatusWindow();
-    w->SetStack({});
-    w->show();
-    w->raise();
+    StatusWindow()->SetStack({});
+    displayWanted_ = true;
 }
 
 void TQtUserInterface::EndOperationDisplay() {
+    displayWanted_ = false;
     if (status_) {
         status_->SetStack({});
         status_->hide();

@@ -37,6 +37,8 @@ public:
     void ShowMessage(const UserMessage& message) override;
     DialogButton Ask(const UserMessage& question, const QuestionButtons& buttons) override;
     bool RequestParameters(TOperation& operation) override;
+    // The time-averaging statistics dialog of the main window.
+    bool RequestStatisticsInput(const IDataSeriesList& list, TStatisticsInput& input) override;
     void OpenChart(std::unique_ptr<TWavesifterResultData> document) override;
     void Progress(const ProgressStack& stack) override;
     void ProcessEvents() override;
@@ -74,7 +76,8 @@ public:
 
     // The status window of the running operation (created on first use, hidden between operations).
     TFunctionStatusForm* StatusWindow();
-    // Shows the status window while the operation runs.
+    // Shows the status window while operations of a command run: from their first progress report on,
+    // so a dialog asked before the first operation starts stands alone.
     void BeginOperationDisplay();
     void EndOperationDisplay();
 
@@ -87,6 +90,7 @@ private:
     std::unordered_map<std::type_index, ParameterPanel> panels_;
     TMainForm* main_ = nullptr;
     QPointer<TFunctionStatusForm> status_;
+    bool displayWanted_ = false;
 };
 
 // The process-wide bridge the workbench installed (nullptr before).

@@ -141,8 +141,11 @@ TEST(PatternChartCreation, AlternatingEventsGiveASortedChartWithTheFullReport) {
     EXPECT_EQ(TextOf(r, "PSTDINT3"), "- Interval std. dev.: 0 mins");  // 2P1 has three
     EXPECT_EQ(TextOf(r, "PAVGINT3"), "- Interval avg.: 10 mins");
     EXPECT_EQ(r.back(), (std::pair<std::string, std::string>{"SEP", sep}));
-    for (const auto& e : chart->OperationHistory())
-        if (e.Code == "PTRN") EXPECT_NE(e.Source.find("UnSaved"), std::string::npos);
+    for (const auto& e : chart->OperationHistory()) {
+        if (e.Code == "PTRN") {
+            EXPECT_NE(e.Source.find("UnSaved"), std::string::npos);
+        }
+    }
 }
 
 TEST(PatternChartCreation, LimitWeightingIsReported) {

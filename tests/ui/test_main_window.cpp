@@ -149,22 +149,26 @@ private slots:
     void commandStatesFollowTheActiveWindow_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("enabled");  // commands whose rule enables them
+        QTest::addColumn<bool>("periodic");    // "Create Statistics Chart" takes the periodic statistics flow
         QTest::newRow("signal") << int(TFileKind::SDX)
                                 << "EventAnalysis Operations DatToSignal PatternAnalysis TemplateSearch Statistics "
-                                   "Subtract CompareSignals";
-        QTest::newRow("event") << int(TFileKind::ESX) << "DatToSignal PatternAnalysis EventSearch Statistics";
-        QTest::newRow("multi-event") << int(TFileKind::MEX) << "DatToSignal PatternAnalysis EventSearch Statistics";
-        QTest::newRow("pattern") << int(TFileKind::PSX) << "DatToSignal PatternAnalysis TemplateSearch Statistics";
-        QTest::newRow("multi-pattern") << int(TFileKind::MPX) << "DatToSignal PatternAnalysis TemplateSearch Statistics";
-        QTest::newRow("overlay") << int(TFileKind::ODX) << "EventAnalysis DatToSignal Statistics";
-        QTest::newRow("logger data") << int(TFileKind::DAT) << "EventAnalysis DatToSignal Statistics";
-        QTest::newRow("statistics") << int(TFileKind::STA) << "EventAnalysis DatToSignal";
-        QTest::newRow("no window") << -1 << "";
+                                   "Subtract CompareSignals" << true;
+        QTest::newRow("event") << int(TFileKind::ESX) << "DatToSignal PatternAnalysis EventSearch Statistics" << false;
+        QTest::newRow("multi-event") << int(TFileKind::MEX) << "DatToSignal PatternAnalysis EventSearch Statistics" << false;
+        QTest::newRow("pattern") << int(TFileKind::PSX) << "DatToSignal PatternAnalysis TemplateSearch Statistics" << false;
+        QTest::newRow("multi-pattern") << int(TFileKind::MPX) << "DatToSignal PatternAnalysis TemplateSearch Statistics"
+                                       << false;
+        QTest::newRow("overlay") << int(TFileKind::ODX) << "EventAnalysis DatToSignal Statistics" << false;
+        QTest::newRow("regression") << int(TFileKind::REA) << "EventAnalysis DatToSignal Statistics" << true;
+        QTest::newRow("logger data") << int(TFileKind::DAT) << "EventAnalysis DatToSignal Statistics" << true;
+        QTest::newRow("statistics") << int(TFileKind::STA) << "EventAnalysis DatToSignal" << true;
+        QTest::newRow("no window") << -1 << "" << false;
     }
 
     void commandStatesFollowTheActiveWindow() {
         QFETCH(int, kind);
         QFETCH(QString, enabled);
+        QFETCH(bool, periodic);
         TempRoot t;
         TMainForm w(t.root);
         Answers a;
@@ -181,10 +185,15 @@ private slots:
         for (const auto& [name, id] : commands) {
             const bool rule = expected.contains(QLatin1String(name));
             QVERIFY2(w.CommandRuleEnabled(id) == rule, name);
-            // A command whose feature is not built stays disabled, and says why.
-            QCOMPARE(w.Command(id)->isEnabled(), rule && CommandInfo(id).Built);
-            if (!CommandInfo(id).Built) QVERIFY(w.Command(id)->toolTip().contains(QStringLiteral("not available yet")));
+            // A command whose feature is not built stays disabled, and says why. Of the statistics flows
+            // only the periodic one is built.
+            const bool built = CommandInfo(id).Built && (id != Cmd::Statistics || periodic);
+            QCOMPARE(w.Command(id)->isEnabled(), rule && built);
+            if (rule && !built) QVERIFY(w.Command(id)->toolTip().contains(QStringLiteral("not available yet")));
         }
+        if (kind == int(TFileKind::ODX))
+            QCOMPARE(w.Command(Cmd::Statistics)->toolTip(),
+                     QStringLiteral("Overlay Statistics: not available yet in this version"));
         QCOMPARE(w.CommandRuleEnabled(Cmd::Filter), kind >= 0);
         QCOMPARE(w.Command(Cmd::DatToSignal)->isEnabled(), expected.contains(QStringLiteral("DatToSignal")));
     }
@@ -197,7 +206,8 @@ private slots:
         a.Install(w);
         w.show();
         for (Cmd id : {Cmd::AddFiles, Cmd::RemoveFiles, Cmd::OverlayChart, Cmd::MultiEventChart,
-                       Cmd::MultiPatternChart, Cmd::Properties, Cmd::MfpAddSfp, Cmd::MfpRemoveSfp})
+                       Cmd::MultiPatternChart, Cmd::Properties, Cmd::MfpAddSfp, Cmd::MfpRemoveSfp, Cmd::MsExtract,
+                       Cmd::MsPeriodicStatistics})
             QVERIFY2(!w.CommandRuleEnabled(id), CommandInfo(id).Caption);
         for (Cmd id : {Cmd::NewProject, Cmd::OpenProject, Cmd::SfpNew, Cmd::MfpOpen, Cmd::About, Cmd::UseAlias})
             QVERIFY2(w.Command(id)->isEnabled(), CommandInfo(id).Caption);
@@ -207,6 +217,8 @@ private slots:
         QVERIFY(w.Command(Cmd::AddFiles)->isEnabled());
         QVERIFY(w.Command(Cmd::RemoveFiles)->isEnabled());
         QVERIFY(w.Command(Cmd::Properties)->isEnabled());
+        QVERIFY(w.Command(Cmd::MsExtract)->isEnabled());
+        QVERIFY(w.Command(Cmd::MsPeriodicStatistics)->isEnabled());
         QVERIFY(w.CommandRuleEnabled(Cmd::OverlayChart));
         QVERIFY(!w.CommandRuleEnabled(Cmd::MultiEventChart));
         QVERIFY(!w.Command(Cmd::MfpAddSfp)->isEnabled());

@@ -8,7 +8,9 @@
 #include "charts/signal_document.h"
 #include "project/base.h"
 #include "project/project_manager.h"
-#include "ui/extract_signal.h"
+#include "charts/signal_chart_data.h"
+#include "operations/operation_extract.h"
+#include "project/wavesifter_project.h"
 #include "ui/project_pickers.h"
 #include "ui_test_util.h"
 
@@ -30,7 +32,10 @@ struct ProjectWithCharts {
         TSingleFileProject* sfp = pm->CurrentSfp();
         auto* data = dynamic_cast<TSignalDocument*>(sfp->OpenDocument(0, LoadFull));
         for (int signal : {0, 0, 1}) {
-            TWavesifterResultData* kept = SaveIntoProject(ExtractSignal(*data, signal, 0, 0), "chart " + std::to_string(charts.size()));
+            TOperationExtractData in;
+            in.Document = data;
+            in.SignalIndex = signal;
+            TWavesifterResultData* kept = SaveIntoProject(ExtractSignal(in), "chart " + std::to_string(charts.size()));
             charts.push_back(kept->FileName());
         }
     }
@@ -106,8 +111,15 @@ private slots:
         QCOMPARE(frame.NodeState(b), TSelectDataSeriesFromProjectFrame::RadioOn);
         DataSeriesListPtr list = frame.Collect();
         QCOMPARE(list->GetCount(), 1);
-        QCOMPARE(QString::fromStdString(list->GetItem(0)->GetSource()),
-                 QString::fromStdString(p.charts[2].filename().string()));
+        // The chart's series as analyses see it: its project (for "Use project" and the result charts),
+        // its signal's description and its points.
+        const DataSeriesPtr picked = list->GetItem(0);
+        auto* chart = dynamic_cast<TSignalDocument*>(p.pm->FileHandler().Find(p.charts[2]));
+        QVERIFY(chart);
+        QCOMPARE(picked->GetProject(), static_cast<TProject*>(p.pm->Current()));
+        QCOMPARE(QString::fromStdString(picked->GetName()), QString::fromStdString(chart->Definition(0)->Description));
+        QCOMPARE(picked->GetCount(), chart->PointCount(0));
+        QCOMPARE(picked->GetValue(picked->GetCount() - 1), chart->Point(0, chart->PointCount(0) - 1).Value);
     }
 };
 

@@ -11,9 +11,10 @@
 #include <string>
 
 #include "import/sample_generator.h"
-#include "ui/extract_signal.h"
+#include "ui/function_extract_form.h"
 #include "ui/main_window.h"
 #include "ui/project_dialogs.h"
+#include "ui/statistics_dialog.h"
 #include "ui/qt_user_interface.h"
 #include "ui/startup.h"
 
@@ -46,6 +47,8 @@ struct Answers {
     std::deque<std::optional<std::string>> Inputs;
     bool ConfirmDialogs = true;
     int DialogsSeen = 0;
+    // Runs on every dialog before it is answered: the test fills it in the way a user would.
+    std::function<void(QDialog*)> BeforeConfirm;
 
     void Install(ws::ui::TMainForm& w) {
         ws::ui::TQtUserInterface& ui = w.Ui();
@@ -66,7 +69,13 @@ struct Answers {
         });
         ui.SetDialogResponder([this](QDialog* d) -> std::optional<int> {
             ++DialogsSeen;
+            if (BeforeConfirm) BeforeConfirm(d);
             if (!ConfirmDialogs) return QDialog::Rejected;
+            // Confirmed only the way their OK buttons allow it.
+            if (auto* e = qobject_cast<ws::ui::TFunctionExtractForm*>(d))
+                return e->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
+            if (auto* st = qobject_cast<ws::ui::TStatistics*>(d))
+                return st->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
             if (auto* sfp = qobject_cast<ws::ui::TNewSFP*>(d)) return sfp->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
             if (auto* mfp = qobject_cast<ws::ui::TNewMFP*>(d)) return mfp->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
             return QDialog::Accepted;
