@@ -32,7 +32,7 @@ inline constexpr int CmdCount = static_cast<int>(Cmd::Count);
 struct TCommandInfo {
     Cmd Id;
     const char* Caption;   // menu text or tool button text
-    const char* Hint;      // tool tip (the spec's button hint)
+    const char* Hint;      // tool tip of the command's button
     bool Built;            // the feature exists in this version
     const char* Feature;   // what is missing when not built
 };

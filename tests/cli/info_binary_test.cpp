@@ -9,54 +9,25 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli/cli_test_util.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out, err;
-};
+using wstest::CliRun;
+using wstest::Quote;
+using wstest::Slurp;
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class InfoBinaryTest : public ::testing::Test {
+class InfoBinaryTest : public wstest::CliTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "ws_cli_bin_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    CliRun Info(const fs::path& file, const std::string& flags) {
-        const auto out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string cmd = Quote(WS_CLI_PATH) + " info " + Quote(file.string()) + " " + flags + " >" +
-                                Quote(out.string()) + " 2>" + Quote(err.string());
-        const int status = std::system(cmd.c_str());
-        CliRun r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
+    InfoBinaryTest() : CliTest("ws_cli_bin") {}
+    CliRun Info(const fs::path& file, const std::string& flags) { return Cli("info " + Quote(file.string()) + " " + flags); }
     fs::path WriteVariant(const std::string& name, std::string bytes) {
         const fs::path p = dir_ / name;
         std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }
-    fs::path dir_;
 };
 
 fs::path Fixture(const std::string& name) { return fs::path(WS_TEST_DATA) / "container" / name; }

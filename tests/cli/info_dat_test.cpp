@@ -9,50 +9,22 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli/cli_test_util.h"
+
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out, err;
-};
+using wstest::CliRun;
+using wstest::Quote;
+using wstest::Slurp;
 
-class DatCliTest : public ::testing::Test {
+class DatCliTest : public wstest::CliTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ws_cli_dat_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    static std::string Quote(const std::string& s) {
-        std::string q = "'";
-        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    }
-    static std::string Slurp(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // Runs the CLI with the arguments (already quoted), capturing both streams.
-    CliRun Cli(const std::string& args) {
-        const auto out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string cmd = Quote(WS_CLI_PATH) + " " + args + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-        const int status = std::system(cmd.c_str());
-        CliRun r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
+    DatCliTest() : CliTest("ws_cli_dat") {}
     std::filesystem::path Write(const std::string& name, const std::string& bytes) {
         const auto p = dir_ / name;
         std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }
-    std::filesystem::path dir_;
 };
 
 std::filesystem::path Fixture(const char* name) { return std::filesystem::path(WS_TEST_DATA) / "dat" / name; }

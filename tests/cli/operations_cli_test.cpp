@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "charts/signal_chart_data.h"
+#include "cli/cli_test_util.h"
 #include "charts/statistics_chart_data.h"
 #include "model/signal_definition_manager.h"
 #include "project/document_factory.h"
@@ -26,21 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using wstest::CliRun;
+using wstest::Quote;
+using wstest::Slurp;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -73,41 +62,21 @@ void WriteSmallChart(const fs::path& path) {
     c.Save();
 }
 
-class OperationsCliTest : public ::testing::Test {
+class OperationsCliTest : public wstest::CliTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "ws_cli_ops_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    CliRun Run(const std::string& args) {
-        const auto out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string cmd = "cd " + Quote(dir_.string()) + " && " + Quote(WS_CLI_PATH) + " " + args + " >" +
-                                Quote(out.string()) + " 2>" + Quote(err.string());
-        const int status = std::system(cmd.c_str());
-        CliRun r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
+    OperationsCliTest() : CliTest("ws_cli_ops", Start::InFolder) {}
     fs::path MakeSample(int points) {
-        const CliRun r = Run("make-sample s.DAT --points " + std::to_string(points) + " --channels temp,depth");
+        const CliRun r = Cli("make-sample s.DAT --points " + std::to_string(points) + " --channels temp,depth");
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return dir_ / "s.DAT";
     }
-    fs::path dir_;
 };
 
 } // namespace
 
 TEST_F(OperationsCliTest, SignalFromALoggerFileAndIntoAProject) {
     MakeSample(500);
-    CliRun r = Run("signal s.DAT -o s.SDX");
+    CliRun r = Cli("signal s.DAT -o s.SDX");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ResultDataPtr doc = OpenDocument(dir_ / "s.SDX", LoadFull, KindBit(TFileKind::SDX), nullptr);
     auto* chart = dynamic_cast<TSignalDocument*>(doc.get());
@@ -117,25 +86,25 @@ TEST_F(OperationsCliTest, SignalFromALoggerFileAndIntoAProject) {
     ASSERT_FALSE(chart->OperationHistory().empty());
     EXPECT_EQ(chart->OperationHistory()[0].Code, "SGNL");
 
-    r = Run("signal s.DAT --signal 1 -o d.SDX");
+    r = Cli("signal s.DAT --signal 1 -o d.SDX");
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     // Errors: no output for a loose file, a signal the file lacks.
-    r = Run("signal s.DAT");
+    r = Cli("signal s.DAT");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("No output file given (-o)"), std::string::npos) << r.err;
-    r = Run("signal s.DAT --signal 2 -o x.SDX");
+    r = Cli("signal s.DAT --signal 2 -o x.SDX");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("out of range"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "x.SDX"));
 
     // A project: the chart is saved in the project's folder and listed with the project.
-    r = Run("new-project s.DAT --name Demo --home home");
+    r = Cli("new-project s.DAT --name Demo --home home");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const fs::path sfp = dir_ / "home/Projects/SFP/Demo/Demo.SFP";
-    r = Run("signal " + Quote(sfp.string()));
+    r = Cli("signal " + Quote(sfp.string()));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    r = Run("signal " + Quote(sfp.string()) + " -o Chosen.SDX");
+    r = Cli("signal " + Quote(sfp.string()) + " -o Chosen.SDX");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(sfp.parent_path() / "Chosen.SDX"));
     TProjectEnvironment env;
@@ -146,7 +115,7 @@ TEST_F(OperationsCliTest, SignalFromALoggerFileAndIntoAProject) {
     EXPECT_TRUE(fs::exists(project.FilePath(1)));
     EXPECT_EQ(project.File(2), "Chosen.SDX");
     // The same name again is refused and the project stays as it was.
-    r = Run("signal " + Quote(sfp.string()) + " -o Chosen.SDX");
+    r = Cli("signal " + Quote(sfp.string()) + " -o Chosen.SDX");
     EXPECT_EQ(r.exitCode, 1);
     TSingleFileProject again(env);
     again.Load(sfp);
@@ -155,7 +124,7 @@ TEST_F(OperationsCliTest, SignalFromALoggerFileAndIntoAProject) {
 
 TEST_F(OperationsCliTest, ExtractWindowAndErrors) {
     WriteSmallChart(dir_ / "small.SDX");
-    CliRun r = Run("extract small.SDX --signal 0 --from 2021-03-14T12:00 --to 2021-03-15T06:00:00.000 -o w.SDX");
+    CliRun r = Cli("extract small.SDX --signal 0 --from 2021-03-14T12:00 --to 2021-03-15T06:00:00.000 -o w.SDX");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ResultDataPtr doc = OpenDocument(dir_ / "w.SDX", LoadFull, KindBit(TFileKind::SDX), nullptr);
     auto* chart = dynamic_cast<TSignalDocument*>(doc.get());
@@ -176,7 +145,7 @@ TEST_F(OperationsCliTest, ExtractWindowAndErrors) {
         {"extract missing.SDX -o e.SDX", "File not found"},
     };
     for (const Case& c : bad) {
-        r = Run(c.args);
+        r = Cli(c.args);
         EXPECT_EQ(r.exitCode, 1) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
@@ -185,7 +154,7 @@ TEST_F(OperationsCliTest, ExtractWindowAndErrors) {
 
 TEST_F(OperationsCliTest, StatsWritesTheChartAndOneCsvRowPerPeriod) {
     WriteSmallChart(dir_ / "small.SDX");
-    CliRun r = Run("stats small.SDX --signal 0 --period '1 Day' -o st.STA --csv st.csv");
+    CliRun r = Cli("stats small.SDX --signal 0 --period '1 Day' -o st.STA --csv st.csv");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(Slurp(dir_ / "st.csv"));
     ASSERT_EQ(lines.size(), 3u);
@@ -230,7 +199,7 @@ TEST_F(OperationsCliTest, StatsPeriodTexts) {
         {"2 Weeks", -1},  {"Week Someday", -1}, {"", -1},      {"40000 Points", -1},
     };
     for (const Case& c : cases) {
-        const CliRun r = Run(std::string("stats small.SDX --period ") + Quote(c.period) + " -o p.STA --csv p.csv");
+        const CliRun r = Cli(std::string("stats small.SDX --period ") + Quote(c.period) + " -o p.STA --csv p.csv");
         if (c.rows < 0) {
             EXPECT_EQ(r.exitCode, 1) << c.period;
             EXPECT_NE(r.err.find("--period"), std::string::npos) << c.period << ": " << r.err;

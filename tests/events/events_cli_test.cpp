@@ -12,53 +12,28 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli/cli_test_util.h"
+
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out, err;
-};
+using wstest::CliRun;
+using wstest::Quote;
+using wstest::Slurp;
 
-class EventsCliTest : public ::testing::Test {
+class EventsCliTest : public wstest::CliTest {
 protected:
+    EventsCliTest() : CliTest("ws_cli_events", Start::OwnHome) {}
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ws_cli_events_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
+        CliTest::SetUp();
         dat_ = std::filesystem::path(WS_TEST_DATA) / "events" / "levels.dat";
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    static std::string Quote(const std::string& s) {
-        std::string q = "'";
-        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    }
-    static std::string Slurp(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    CliRun Cli(const std::string& args) {
-        const auto out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string cmd = "WAVESIFTER_HOME=" + Quote((dir_ / "home").string()) + " " + Quote(WS_CLI_PATH) + " " +
-                                args + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-        const int status = std::system(cmd.c_str());
-        CliRun r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
-    std::string P(const std::string& name) const { return Quote((dir_ / name).string()); }
     std::string Dat() const { return Quote(dat_.string()); }
     nlohmann::json Info(const std::string& name) {
         const CliRun r = Cli("info --json " + (name.find('/') == std::string::npos ? P(name) : Quote(name)));
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return nlohmann::json::parse(r.out);
     }
-    std::filesystem::path dir_, dat_;
+    std::filesystem::path dat_;
 };
 
 TEST_F(EventsCliTest, LevelDetectionWritesAnEventChartThatExportsByteForByte) {

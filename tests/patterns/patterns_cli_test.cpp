@@ -16,6 +16,7 @@
 #include "charts/event_signal_chart_data.h"
 #include "charts/pattern_chart_data.h"
 #include "charts/signal_chart_data.h"
+#include "cli/cli_test_util.h"
 #include "model/signal_definition_manager.h"
 
 namespace ws {
@@ -31,43 +32,13 @@ std::unique_ptr<TSignalDefinition> Definition() {
     return d;
 }
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out, err;
-};
+using wstest::CliRun;
+using wstest::Quote;
+using wstest::Slurp;
 
-class PatternsCliTest : public ::testing::Test {
+class PatternsCliTest : public wstest::CliTest {
 protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ws_cli_patterns_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    static std::string Quote(const std::string& s) {
-        std::string q = "'";
-        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    }
-    static std::string Slurp(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    CliRun Cli(const std::string& args) {
-        const auto out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string cmd = "WAVESIFTER_HOME=" + Quote((dir_ / "home").string()) + " " + Quote(WS_CLI_PATH) + " " +
-                                args + " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-        const int status = std::system(cmd.c_str());
-        CliRun r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
-    std::string P(const std::string& name) const { return Quote((dir_ / name).string()); }
+    PatternsCliTest() : CliTest("ws_cli_patterns", Start::OwnHome) {}
     bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
     void WriteEventChart(const std::string& name, int events) {
@@ -97,7 +68,6 @@ protected:
         c.SetFileName(dir_ / name);
         c.Save();
     }
-    std::filesystem::path dir_;
 };
 
 TEST_F(PatternsCliTest, PatternsWritesAPatternChartWithTheReport) {
