@@ -1,7 +1,6 @@
 // Signal extraction: windows of signals, signals made of event occurrences, overlay numbering, the
 // history block, and the operation around it (project window, failures, cancel).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "operations/operation_handler.h"
 #include "project/document_factory.h"
 #include "project/single_file_project.h"
+#include "project/test_dir.h"
 #include "recording_ui.h"
 
 using namespace ws;
@@ -93,20 +93,6 @@ TOperationExtractData Input(TSignalDocument& doc, int32_t index, double from = 0
     in.AskUser = false;
     return in;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "ws_extract_XXXXXX").string();
-        if (::mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        path = t;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 } // namespace
 
@@ -244,9 +230,9 @@ TEST(ExtractSignal, OverlaySignalCountedByItsHeaderIsNumberedByPosition) {
 }
 
 TEST(ExtractSignal, HistoryIsTheSourcesThenTheSignalBlockRenamedOnSave) {
-    TempDir dir;
+    TestDir dir("extract");
     auto src = MakeSignalChart();
-    src->SetFileName(dir.path / "A.SDX");
+    src->SetFileName(dir.path() / "A.SDX");
     src->OperationHistory().push_back({"Trip.DAT", "DAT", "DAT file: Trip.DAT"});
     src->OperationHistory().push_back({"Trip.DAT\\A.SDX", "SGNL", "Created a Signal Chart"});
 
@@ -267,9 +253,9 @@ TEST(ExtractSignal, HistoryIsTheSourcesThenTheSignalBlockRenamedOnSave) {
     EXPECT_EQ(h[13].Text, "    Water temperature");
     EXPECT_EQ(h[16].Text, "Total signal duration: " + DurationText(T(5), T(2)));
 
-    r->SetFileName(dir.path / "B.SDX");
+    r->SetFileName(dir.path() / "B.SDX");
     r->Save();
-    ResultDataPtr back = OpenDocument(dir.path / "B.SDX", LoadFull, KindBit(TFileKind::SDX), nullptr);
+    ResultDataPtr back = OpenDocument(dir.path() / "B.SDX", LoadFull, KindBit(TFileKind::SDX), nullptr);
     const THistoryList& saved = back->OperationHistory();
     ASSERT_EQ(saved.size(), codes.size());
     EXPECT_EQ(saved[0].Source, "Trip.DAT");
@@ -281,13 +267,13 @@ protected:
     void SetUp() override {
         project_ = std::make_unique<TSingleFileProject>(env_);
         project_->Name = "Trip";
-        project_->SetFileName(dir_.path / "Trip.SFP");
+        project_->SetFileName(dir_.path() / "Trip.SFP");
         project_->Save();
         src_ = MakeSignalChart();
         src_->SetProject(project_.get());
-        src_->SetFileName(dir_.path / "Trip_S1.SDX");
+        src_->SetFileName(dir_.path() / "Trip_S1.SDX");
     }
-    TempDir dir_;
+    TestDir dir_{"extract"};
     TProjectEnvironment env_;
     std::unique_ptr<TSingleFileProject> project_;
     std::unique_ptr<TSignalChartData> src_;
@@ -329,7 +315,7 @@ TEST_F(ExtractOperationTest, PanelChoicesRunTheStepsAndTheProjectKeepsTheWindow)
     EXPECT_EQ(project_->LastCutStart, T(3));
     EXPECT_EQ(project_->LastCutEnd, T(6));
     TSingleFileProject reread(env_);
-    reread.Load(dir_.path / "Trip.SFP");
+    reread.Load(dir_.path() / "Trip.SFP");
     EXPECT_NEAR(reread.LastCutStart, T(3), 1e-9);
     EXPECT_NEAR(reread.LastCutEnd, T(6), 1e-9);
 }

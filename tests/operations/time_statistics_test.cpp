@@ -1,7 +1,6 @@
 // Time-averaging statistics as a chart and the command flows around it: the statistics dialog, the
 // operation, the project's last settings, several series in a row, extraction of several series.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -15,6 +14,7 @@
 #include "operations/operation_manager.h"
 #include "operations/time_statistics.h"
 #include "project/single_file_project.h"
+#include "project/test_dir.h"
 #include "recording_ui.h"
 
 using namespace ws;
@@ -48,20 +48,6 @@ std::unique_ptr<TSignalChartData> MakeChart(TWavesifterProject* project) {
     }
     return c;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "ws_stats_XXXXXX").string();
-        if (::mkdtemp(t.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        path = t;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 } // namespace
 
@@ -126,11 +112,11 @@ protected:
     void SetUp() override {
         project_ = std::make_unique<TSingleFileProject>(env_);
         project_->Name = "Dive";
-        project_->SetFileName(dir_.path / "Dive.SFP");
+        project_->SetFileName(dir_.path() / "Dive.SFP");
         project_->Save();
         doc_ = MakeChart(project_.get());
     }
-    TempDir dir_;
+    TestDir dir_{"stats"};
     TProjectEnvironment env_;
     std::unique_ptr<TSingleFileProject> project_;
     std::unique_ptr<TSignalChartData> doc_;
@@ -166,7 +152,7 @@ TEST_F(StatisticsFlowTest, CreateStatisticsChartAsksTheDialogRunsAndRemembersThe
 
     // The project keeps the choices, on disk too, and "Use project" gives them back.
     TSingleFileProject reread(env_);
-    reread.Load(dir_.path / "Dive.SFP");
+    reread.Load(dir_.path() / "Dive.SFP");
     EXPECT_EQ(reread.LastStatistics.PeriodType, static_cast<int32_t>(TTimePeriodType::tpHour));
     EXPECT_EQ(reread.LastStatistics.PeriodValue, 12);
     EXPECT_TRUE(reread.LastStatistics.TimeWeighted);
