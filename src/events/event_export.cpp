@@ -220,48 +220,43 @@ std::string ExtendedToStr(long double value, const RegionalSettings& rs) {
 
 // --- CSV ---
 
-std::string EventCsvBytes(const tEventDefinitionWriteList& types, const tEventDataWriteList& events,
-                          const std::vector<bool>& ticked, const RegionalSettings& rs) {
+namespace {
+
+// The type table, an empty line, then one line per occurrence of a ticked type; the fourth occurrence
+// column is the one events and patterns do not share.
+template <class Types, class Occurrences, class Fourth>
+std::string OccurrenceCsvBytes(const Types& types, const Occurrences& occurrences, const std::vector<bool>& ticked,
+                               const RegionalSettings& rs, const char* fourthCaption, Fourth fourth) {
     const char sep = CsvFieldSeparator(rs);
     std::string out;
     AppendCsvLine(out, {"Name", "Color", "Identifier", "Description"}, sep);
     for (int32_t k = 0; k < types.Count(); ++k) {
         if (!Ticked(ticked, k)) continue;
-        const TEventDefinition* d = types.Get(k);
+        const auto* d = types.Get(k);
         AppendCsvLine(out, {Single(d->Name), ExportColorText(d->Color), std::to_string(d->Id), Single(d->Description)}, sep);
     }
     out += kCrLf;
-    AppendCsvLine(out, {"Type", "Start", "End", "Level", "Amplitude"}, sep);
-    for (const auto& e : events) {
-        if (!e || !Ticked(ticked, e->Type)) continue;
+    AppendCsvLine(out, {"Type", "Start", "End", fourthCaption, "Amplitude"}, sep);
+    for (const auto& o : occurrences) {
+        if (!o || !Ticked(ticked, o->Type)) continue;
         AppendCsvLine(out,
-                      {std::to_string(e->Type), DateTimeText(e->Start, rs), DateTimeText(e->End, rs),
-                       ExtendedToStr(e->Level, rs), ExtendedToStr(e->AmplitudeValue(), rs)},
+                      {std::to_string(o->Type), DateTimeText(o->Start, rs), DateTimeText(o->End, rs),
+                       ExtendedToStr(fourth(*o), rs), ExtendedToStr(o->AmplitudeValue(), rs)},
                       sep);
     }
     return out;
 }
 
+} // namespace
+
+std::string EventCsvBytes(const tEventDefinitionWriteList& types, const tEventDataWriteList& events,
+                          const std::vector<bool>& ticked, const RegionalSettings& rs) {
+    return OccurrenceCsvBytes(types, events, ticked, rs, "Level", [](const TEventData& e) { return e.Level; });
+}
+
 std::string PatternCsvBytes(const tPatternDefinitionWriteList& types, const tPatternDataWriteList& patterns,
                             const std::vector<bool>& ticked, const RegionalSettings& rs) {
-    const char sep = CsvFieldSeparator(rs);
-    std::string out;
-    AppendCsvLine(out, {"Name", "Color", "Identifier", "Description"}, sep);
-    for (int32_t k = 0; k < types.Count(); ++k) {
-        if (!Ticked(ticked, k)) continue;
-        const TPatternDefinition* d = types.Get(k);
-        AppendCsvLine(out, {Single(d->Name), ExportColorText(d->Color), std::to_string(d->Id), Single(d->Description)}, sep);
-    }
-    out += kCrLf;
-    AppendCsvLine(out, {"Type", "Start", "End", "Hit Percent", "Amplitude"}, sep);
-    for (const auto& p : patterns) {
-        if (!p || !Ticked(ticked, p->Type)) continue;
-        AppendCsvLine(out,
-                      {std::to_string(p->Type), DateTimeText(p->Start, rs), DateTimeText(p->End, rs),
-                       ExtendedToStr(p->HitValue(), rs), ExtendedToStr(p->AmplitudeValue(), rs)},
-                      sep);
-    }
-    return out;
+    return OccurrenceCsvBytes(types, patterns, ticked, rs, "Hit Percent", [](const TPatternData& p) { return p.HitValue(); });
 }
 
 // --- Theme ---

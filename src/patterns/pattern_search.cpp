@@ -7,25 +7,12 @@
 #include <unordered_map>
 
 #include "core/errors.h"
+#include "core/safe_integer.h"
 #include "model/signal_point.h"
 
 namespace ws {
 
 namespace {
-
-int64_t SafeTrunc(long double x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 9.2e18L) return std::numeric_limits<int64_t>::max();
-    if (x <= -9.2e18L) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(std::trunc(x));
-}
-
-int64_t SafeRound(long double x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 9.2e18L) return std::numeric_limits<int64_t>::max();
-    if (x <= -9.2e18L) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(std::nearbyint(x));
-}
 
 // Minutes of an occurrence: round((end - start) x 1440), halves to even.
 int64_t DurationMinutes(const TData& o) {

@@ -6,26 +6,11 @@
 #include <limits>
 
 #include "core/errors.h"
+#include "core/safe_integer.h"
 
 namespace ws {
 
 namespace {
-
-// Truncation toward zero that never turns a NaN or an out-of-range value into undefined behaviour.
-int64_t SafeTrunc(long double x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 9.2e18L) return std::numeric_limits<int64_t>::max();
-    if (x <= -9.2e18L) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(std::trunc(x));
-}
-
-// Nearest integer, halves to even (the default rounding mode), with the same guards.
-int64_t SafeRound(long double x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 9.2e18L) return std::numeric_limits<int64_t>::max();
-    if (x <= -9.2e18L) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(std::nearbyint(x));
-}
 
 int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
