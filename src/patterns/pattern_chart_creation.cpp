@@ -83,6 +83,22 @@ void FillPatterns(TPatternDocument& doc, const tPatternDataWriteList& occurrence
     }
 }
 
+// The search report of a new pattern chart, after the source's history: what the search found and
+// how it was filtered, besides the signals `in` already holds.
+void AppendSearchReport(TWavesifterResultData& chart, TWavesifterResultData& source, const TPatternSearch& engine,
+                        const TPatternChartOptions& options, const tPatternDefinitionWriteList& types,
+                        int32_t occurrences, TPatternReportInput& in) {
+    in.DurationToleranceText = options.DurationToleranceText;
+    in.IntervalToleranceText = options.IntervalToleranceText;
+    in.Rows = engine.LengthRows();
+    in.Grid = ResultsGridRows(engine);
+    in.Filter = options.Filter;
+    in.PageTypes = &types;
+    in.PageOccurrences = occurrences;
+    CopyHistory(chart.OperationHistory(), source.OperationHistory());
+    for (const auto& [code, text] : PatternSearchReport(in)) AppendHistory(chart, history::UnSaved, code, text);
+}
+
 } // namespace
 
 std::string CompositionText(const TDefinition& type, const tDataWriteList* occurrences) {
@@ -273,15 +289,7 @@ std::unique_ptr<TPatternChartData> CreatePatternChart(TPatternSearch& engine, TS
     in.Multi = false;
     in.SourceFileName = source.ShortFileName();
     in.Signals.push_back(ReportSignal(definition, points));
-    in.DurationToleranceText = options.DurationToleranceText;
-    in.IntervalToleranceText = options.IntervalToleranceText;
-    in.Rows = engine.LengthRows();
-    in.Grid = ResultsGridRows(engine);
-    in.Filter = options.Filter;
-    in.PageTypes = &types;
-    in.PageOccurrences = occurrences.Count();
-    CopyHistory(chart->OperationHistory(), source.OperationHistory());
-    for (const auto& [code, text] : PatternSearchReport(in)) AppendHistory(*chart, history::UnSaved, code, text);
+    AppendSearchReport(*chart, source, engine, options, types, occurrences.Count(), in);
     return chart;
 }
 
@@ -320,15 +328,7 @@ std::unique_ptr<TMultiPatternChartData> CreateMultiPatternChart(TPatternSearch& 
 
     in.Multi = true;
     in.SourceFileName = source.ShortFileName();
-    in.DurationToleranceText = options.DurationToleranceText;
-    in.IntervalToleranceText = options.IntervalToleranceText;
-    in.Rows = engine.LengthRows();
-    in.Grid = ResultsGridRows(engine);
-    in.Filter = options.Filter;
-    in.PageTypes = &types;
-    in.PageOccurrences = occurrences.Count();
-    CopyHistory(chart->OperationHistory(), source.OperationHistory());
-    for (const auto& [code, text] : PatternSearchReport(in)) AppendHistory(*chart, history::UnSaved, code, text);
+    AppendSearchReport(*chart, source, engine, options, types, occurrences.Count(), in);
     return chart;
 }
 
