@@ -140,21 +140,26 @@ void TChartPlot::RescaleAutomaticAxes() {
     }
 }
 
-void TChartPlot::AdjustAxesToVisibleTime() {
+bool TChartPlot::VisibleValueRange(const QCPAxis* axis, double& lo, double& hi) const {
     const QCPRange keys = xAxis->range();
+    bool any = false;
+    for (TSignalPlottable* s : Series()) {
+        if (!s->visible() || s->valueAxis() != axis) continue;
+        int32_t first = 0, count = 0;
+        s->VisibleRange(keys.lower, keys.upper, first, count);
+        double a = 0, b = 0;
+        if (!s->ValueRange(first, first + count, a, b)) continue;
+        lo = any ? std::min(lo, a) : a;
+        hi = any ? std::max(hi, b) : b;
+        any = true;
+    }
+    return any;
+}
+
+void TChartPlot::AdjustAxesToVisibleTime() {
     for (QCPAxis* axis : ValueAxes()) {
-        bool any = false;
         double lo = 0, hi = 0;
-        for (TSignalPlottable* s : Series()) {
-            if (!s->visible() || s->valueAxis() != axis) continue;
-            int32_t first = 0, count = 0;
-            s->VisibleRange(keys.lower, keys.upper, first, count);
-            double a = 0, b = 0;
-            if (!s->ValueRange(first, first + count, a, b)) continue;
-            lo = any ? std::min(lo, a) : a;
-            hi = any ? std::max(hi, b) : b;
-            any = true;
-        }
+        const bool any = VisibleValueRange(axis, lo, hi);
         if (!any || lo == hi) {
             automatic_.insert(axis);
         } else {
@@ -167,20 +172,9 @@ void TChartPlot::AdjustAxesToVisibleTime() {
 }
 
 void TChartPlot::RescaleCustomAxes() {
-    const QCPRange keys = xAxis->range();
     for (QCPAxis* axis : custom_) {
-        bool any = false;
         double lo = 0, hi = 0;
-        for (TSignalPlottable* s : Series()) {
-            if (!s->visible() || s->valueAxis() != axis) continue;
-            int32_t first = 0, count = 0;
-            s->VisibleRange(keys.lower, keys.upper, first, count);
-            double a = 0, b = 0;
-            if (!s->ValueRange(first, first + count, a, b)) continue;
-            lo = any ? std::min(lo, a) : a;
-            hi = any ? std::max(hi, b) : b;
-            any = true;
-        }
+        const bool any = VisibleValueRange(axis, lo, hi);
         if (!any) continue;
         if (lo == hi) {
             lo -= 1;

@@ -49,6 +49,8 @@ public:
     void AdjustAxesToVisibleTime();
     // Custom axes to their visible series within the visible time range.
     void RescaleCustomAxes();
+    // The value range of the visible series on the axis over the visible time; false when none has a point there.
+    bool VisibleValueRange(const QCPAxis* axis, double& lo, double& hi) const;
     // Updates the bottom axis title from the visible range (and the automatic time axis).
     void UpdateBottomTitle();
 
