@@ -6,18 +6,11 @@
 
 namespace ws {
 
-namespace {
-std::unique_ptr<tBinary> Checked(std::unique_ptr<tBinary> c) {
-    if (!c || dynamic_cast<tBinaryDAT*>(c.get()) == nullptr) throw Error("Invalid file type");
-    return c;
-}
-} // namespace
-
 TDATChartDocument::TDATChartDocument(int loadMode) : TSignalDocument(std::make_unique<tBinaryDAT>()) {
     container_->SetLoadMode(loadMode);
 }
 
-TDATChartDocument::TDATChartDocument(std::unique_ptr<tBinary> container) : TSignalDocument(Checked(std::move(container))) {}
+TDATChartDocument::TDATChartDocument(std::unique_ptr<tBinary> container) : TSignalDocument(CheckedContainer<tBinaryDAT>(std::move(container))) {}
 
 THistoryList& TDATChartDocument::OperationHistory() {
     TMasterFileInfo& info = container_->FileInfo();

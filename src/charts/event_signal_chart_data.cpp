@@ -11,12 +11,6 @@ namespace ws {
 
 namespace {
 
-template <typename T>
-std::unique_ptr<tBinary> Checked(std::unique_ptr<tBinary> c) {
-    if (!c || dynamic_cast<T*>(c.get()) == nullptr) throw Error("Invalid file type");
-    return c;
-}
-
 TExtended Amplitude(long double v) { return std::isnan(v) ? TExtended::NaN() : TExtended::FromLongDouble(v); }
 
 std::unique_ptr<TEventData> MakeEvent(int32_t type, double start, double end, long double amplitude, int32_t level) {
@@ -93,7 +87,7 @@ TSignalEventChartData::TSignalEventChartData(int loadMode) : TEventDocument(std:
 }
 
 TSignalEventChartData::TSignalEventChartData(std::unique_ptr<tBinary> container)
-    : TEventDocument(Checked<tBinaryESX>(std::move(container))) {}
+    : TEventDocument(CheckedContainer<tBinaryESX>(std::move(container))) {}
 
 bool TSignalEventChartData::HandleXmlNode(const pugi::xml_node& node, TXmlImportContext& context) {
     if (TWavesifterResultData::HandleXmlNode(node, context) || HandleSignalElement(node, context, false) ||
@@ -120,7 +114,7 @@ TMultiEventChartData::TMultiEventChartData(int loadMode) : TEventDocument(std::m
 }
 
 TMultiEventChartData::TMultiEventChartData(std::unique_ptr<tBinary> container)
-    : TEventDocument(Checked<tBinaryMEX>(std::move(container))) {}
+    : TEventDocument(CheckedContainer<tBinaryMEX>(std::move(container))) {}
 
 bool TMultiEventChartData::HandleXmlNode(const pugi::xml_node& node, TXmlImportContext& context) {
     return TWavesifterResultData::HandleXmlNode(node, context) || HandleSignalElement(node, context, true) ||

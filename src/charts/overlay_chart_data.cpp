@@ -4,19 +4,12 @@
 
 namespace ws {
 
-namespace {
-std::unique_ptr<tBinary> Checked(std::unique_ptr<tBinary> c) {
-    if (!c || dynamic_cast<tBinaryODX*>(c.get()) == nullptr) throw Error("Invalid file type");
-    return c;
-}
-} // namespace
-
 TOverlayChartData::TOverlayChartData(TFileKind kind, int loadMode)
     : TSignalDocument(std::make_unique<tBinaryODX>(kind)) {
     container_->SetLoadMode(loadMode);
 }
 
-TOverlayChartData::TOverlayChartData(std::unique_ptr<tBinary> container) : TSignalDocument(Checked(std::move(container))) {}
+TOverlayChartData::TOverlayChartData(std::unique_ptr<tBinary> container) : TSignalDocument(CheckedContainer<tBinaryODX>(std::move(container))) {}
 
 std::string TOverlayChartData::NamePrefix() const {
     switch (Kind()) {

@@ -11,12 +11,6 @@ namespace ws {
 
 namespace {
 
-template <typename T>
-std::unique_ptr<tBinary> Checked(std::unique_ptr<tBinary> c) {
-    if (!c || dynamic_cast<T*>(c.get()) == nullptr) throw Error("Invalid file type");
-    return c;
-}
-
 TExtended Extended(long double v) { return std::isnan(v) ? TExtended::NaN() : TExtended::FromLongDouble(v); }
 
 std::unique_ptr<TPatternData> MakePattern(int32_t type, double start, double end, long double hit) {
@@ -90,7 +84,7 @@ TPatternChartData::TPatternChartData(int loadMode) : TPatternDocument(std::make_
 }
 
 TPatternChartData::TPatternChartData(std::unique_ptr<tBinary> container)
-    : TPatternDocument(Checked<tBinaryPSX>(std::move(container))) {}
+    : TPatternDocument(CheckedContainer<tBinaryPSX>(std::move(container))) {}
 
 bool TPatternChartData::HandleXmlNode(const pugi::xml_node& node, TXmlImportContext& context) {
     return TWavesifterResultData::HandleXmlNode(node, context) || HandleSignalElement(node, context, false) ||
@@ -102,7 +96,7 @@ TMultiPatternChartData::TMultiPatternChartData(int loadMode) : TPatternDocument(
 }
 
 TMultiPatternChartData::TMultiPatternChartData(std::unique_ptr<tBinary> container)
-    : TPatternDocument(Checked<tBinaryMPX>(std::move(container))) {}
+    : TPatternDocument(CheckedContainer<tBinaryMPX>(std::move(container))) {}
 
 bool TMultiPatternChartData::HandleXmlNode(const pugi::xml_node& node, TXmlImportContext& context) {
     return TWavesifterResultData::HandleXmlNode(node, context) || HandleSignalElement(node, context, true) ||

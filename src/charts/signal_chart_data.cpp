@@ -4,18 +4,11 @@
 
 namespace ws {
 
-namespace {
-std::unique_ptr<tBinary> Checked(std::unique_ptr<tBinary> c) {
-    if (!c || dynamic_cast<tBinarySDX*>(c.get()) == nullptr) throw Error("Invalid file type");
-    return c;
-}
-} // namespace
-
 TSignalChartData::TSignalChartData(int loadMode) : TSignalDocument(std::make_unique<tBinarySDX>()) {
     container_->SetLoadMode(loadMode);
 }
 
-TSignalChartData::TSignalChartData(std::unique_ptr<tBinary> container) : TSignalDocument(Checked(std::move(container))) {}
+TSignalChartData::TSignalChartData(std::unique_ptr<tBinary> container) : TSignalDocument(CheckedContainer<tBinarySDX>(std::move(container))) {}
 
 bool TSignalChartData::HandleXmlNode(const pugi::xml_node& node, TXmlImportContext& context) {
     return TWavesifterResultData::HandleXmlNode(node, context) || HandleSignalElement(node, context, false);

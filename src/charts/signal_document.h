@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/errors.h"
 #include "import/chart_file_header.h"
 #include "model/signal_definition.h"
 #include "model/signal_point.h"
@@ -40,6 +41,13 @@ public:
     int32_t SamplingFrequency() const { return Signal().SamplingFrequency; }
 
 protected:
+    // For the constructors taking a loaded container: the container when it is a T, else
+    // "Invalid file type".
+    template <class T>
+    static std::unique_ptr<tBinary> CheckedContainer(std::unique_ptr<tBinary> c) {
+        if (!c || dynamic_cast<T*>(c.get()) == nullptr) throw Error("Invalid file type");
+        return c;
+    }
     using TWavesifterResultData::TWavesifterResultData;
 
     TMasterSignalFile& Signal() { return container_->Signal(); }

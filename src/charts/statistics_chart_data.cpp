@@ -11,13 +11,6 @@
 
 namespace ws {
 
-namespace {
-std::unique_ptr<tBinary> Checked(std::unique_ptr<tBinary> c) {
-    if (!c || dynamic_cast<tBinarySTA*>(c.get()) == nullptr) throw Error("Invalid file type");
-    return c;
-}
-} // namespace
-
 TStatisticsChartData::TStatisticsChartData(TFileKind kind, int loadMode)
     : TSignalDocument(std::make_unique<tBinarySTA>()) {
     if (!IsStatisticsKind(static_cast<int>(kind))) throw Error("Invalid file type");
@@ -26,7 +19,7 @@ TStatisticsChartData::TStatisticsChartData(TFileKind kind, int loadMode)
 }
 
 TStatisticsChartData::TStatisticsChartData(std::unique_ptr<tBinary> container)
-    : TSignalDocument(Checked(std::move(container))) {}
+    : TSignalDocument(CheckedContainer<tBinarySTA>(std::move(container))) {}
 
 void TStatisticsChartData::SetPeriodLength(int32_t length) {
     if (length < INT16_MIN || length > INT16_MAX) throw Error("Period length out of range: " + std::to_string(length));
