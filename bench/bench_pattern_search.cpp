@@ -18,12 +18,11 @@
 
 #include "events/event_definition.h"
 #include "patterns/pattern_search.h"
+#include "bench_util.h"
 
 namespace {
 
-double Seconds(const std::chrono::steady_clock::time_point& t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using wsbench::Seconds;
 
 long PeakKiB() {
     rusage u{};

@@ -12,12 +12,11 @@
 #include "core/errors.h"
 #include "files/binary.h"
 #include "model/signal_definition_manager.h"
+#include "bench_util.h"
 
 namespace {
 
-double Seconds(const std::chrono::steady_clock::time_point& t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using wsbench::Seconds;
 
 int Make(const std::string& file, long points) {
     ws::tBinarySDX sdx;

@@ -22,6 +22,7 @@
 #include "model/date_time.h"
 #include "model/signal_point.h"
 #include "operations/time_statistics_filter.h"
+#include "bench_util.h"
 
 using namespace ws;
 
@@ -65,12 +66,6 @@ ArrayOfSignalPoint Generate(int64_t n) {
     return a;
 }
 
-void WriteRaw(const std::filesystem::path& path, const std::vector<double>& v) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * sizeof(double)));
-    if (!f) throw std::runtime_error("cannot write " + path.string());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,8 +95,8 @@ int main(int argc, char** argv) {
             times[i] = points.data()[i].Time;
             values[i] = points.data()[i].Value;
         }
-        WriteRaw(out / "stats_times.f64", times);
-        WriteRaw(out / "stats_values.f64", values);
+        wsbench::WriteDoubles(out / "stats_times.f64", times);
+        wsbench::WriteDoubles(out / "stats_values.f64", values);
     }
 
     TPeriodStatisticsOptions options;

@@ -17,21 +17,12 @@
 #include <vector>
 
 #include "patterns/pattern_template_search.h"
+#include "bench_util.h"
 
 namespace {
 
-double Seconds(const std::chrono::steady_clock::time_point& t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void WriteDoubles(const std::filesystem::path& file, const std::vector<double>& v) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * sizeof(double)));
-    if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
-        std::exit(1);
-    }
-}
+using wsbench::Seconds;
+using wsbench::WriteDoubles;
 
 } // namespace
 
