@@ -1,7 +1,6 @@
 #include "actions/series_chart.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "charts/overlay_chart_data.h"
 #include "charts/signal_chart_data.h"
@@ -35,13 +34,13 @@ bool GivesSeries(TFileKind kind) {
 
 uint8_t ClampDecimals(int32_t d) { return static_cast<uint8_t>(std::clamp<int32_t>(d, 0, 255)); }
 
-void AppendSeries(TSignalDocument& chart, const IDataSeries& s, TDateTime created,
-                  const std::function<int32_t(std::unique_ptr<TSignalDefinition>)>& addSignal,
-                  const std::function<TChartFileHeader*()>& addHeader) {
+// Chart is a signal chart, statistics chart or overlay chart: the kinds that add signals of their own.
+template <class Chart>
+void AppendSeries(Chart& chart, const IDataSeries& s, TDateTime created) {
     auto def = std::make_unique<TSignalDefinition>(s.GetUnit());
     def->Description = s.GetName();
     def->SetDecimals(s.GetDecimals());
-    const int32_t index = addSignal(std::move(def));
+    const int32_t index = chart.AddSignal(std::move(def));
     ArrayOfSignalPoint& points = chart.PointArray(index);
     const int32_t n = s.GetCount();
     points.Reserve(n);
@@ -50,11 +49,18 @@ void AppendSeries(TSignalDocument& chart, const IDataSeries& s, TDateTime create
     const auto numbers = s.GetNumbers();
     for (int32_t i = 0; i < n; ++i) points.AddPoint(MakePoint(numbers[i], values[i], times[i]));
     // A new chart comes with its first header: the first signal takes it, every further one adds its own.
-    TChartFileHeader* header = index == 0 && chart.Header0() ? chart.Header0() : addHeader();
+    TChartFileHeader* header = index == 0 && chart.Header0() ? chart.Header0() : chart.Headers().NewHeader();
     header->Created = created;
     header->Recorder = s.GetSource();
     header->HeaderNumber33 = s.GetTag1();
     header->HeaderNumber34 = s.GetTag1();
+}
+
+template <class Chart>
+void AppendList(Chart& chart, const IDataSeriesList& list) {
+    const TDateTime created = Now();
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (const DataSeriesPtr s = list.GetItem(i)) AppendSeries(chart, *s, created);
 }
 
 } // namespace
@@ -86,38 +92,25 @@ DataSeriesListPtr SeriesListOfDocument(const TWavesifterResultData& document) {
 std::unique_ptr<TSignalDocument> SignalChartOfSeries(const IDataSeries& series, const std::string& description) {
     auto chart = std::make_unique<TSignalChartData>();
     chart->SetProject(dynamic_cast<TWavesifterProject*>(series.GetProject()));
-    TSignalChartData& c = *chart;
-    AppendSeries(
-        c, series, Now(), [&c](std::unique_ptr<TSignalDefinition> d) { return c.AddSignal(std::move(d)); },
-        [&c] { return c.Headers().NewHeader(); });
-    c.Header0()->Recorder = series.GetSource();
-    c.SetDescription(description);
+    AppendSeries(*chart, series, Now());
+    chart->SetDescription(description);
     return chart;
 }
 
 std::unique_ptr<TSignalDocument> CreateSeriesListChart(const IDataSeriesList& list, const std::string& description,
                                                        bool overlay) {
     std::unique_ptr<TSignalDocument> chart;
-    std::function<int32_t(std::unique_ptr<TSignalDefinition>)> addSignal;
-    std::function<TChartFileHeader*()> addHeader;
     if (overlay) {
         auto o = std::make_unique<TOverlayChartData>(TFileKind::ODX, LoadFull);
         o->SetSamplingFrequency(list.GetKind());
-        TOverlayChartData* p = o.get();
-        addSignal = [p](std::unique_ptr<TSignalDefinition> d) { return p->AddSignal(std::move(d)); };
-        addHeader = [p] { return p->AddEmptyHeader(); };
+        AppendList(*o, list);
         chart = std::move(o);
     } else {
         auto s = std::make_unique<TStatisticsChartData>(TFileKind::STA, LoadFull);
-        TStatisticsChartData* p = s.get();
-        addSignal = [p](std::unique_ptr<TSignalDefinition> d) { return p->AddSignal(std::move(d)); };
-        addHeader = [p] { return p->AddEmptyHeader(); };
+        AppendList(*s, list);
         chart = std::move(s);
     }
     chart->SetProject(dynamic_cast<TWavesifterProject*>(list.GetProject()));
-    const TDateTime created = Now();
-    for (int32_t i = 0; i < list.GetCount(); ++i)
-        if (const DataSeriesPtr s = list.GetItem(i)) AppendSeries(*chart, *s, created, addSignal, addHeader);
     chart->SetDescription(description);
     return chart;
 }
