@@ -14,6 +14,7 @@
 #include "cli/operation_runner.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/regional_settings.h"
 #include "operations/time_statistics.h"
 #include "project/base.h"
 #include "project/document_factory.h"
@@ -30,12 +31,6 @@ struct StatsOptions {
     std::string output, csv;
     bool progress = false;
 };
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -67,8 +62,8 @@ TTimePeriod ParsePeriodOption(std::string_view text) {
         hasValue = true;
     }
     const size_t blank = rest.find_first_of(" \t");
-    std::string name = Lower(rest.substr(0, blank));
-    const std::string extra = blank == std::string_view::npos ? std::string() : Lower(Trim(rest.substr(blank)));
+    std::string name = LowerCase(rest.substr(0, blank));
+    const std::string extra = blank == std::string_view::npos ? std::string() : LowerCase(Trim(rest.substr(blank)));
     if (name.size() > 1 && name.back() == 's') name.pop_back();
 
     TTimePeriod p;

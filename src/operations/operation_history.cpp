@@ -1,21 +1,15 @@
 #include "operations/operation_history.h"
 
 #include <algorithm>
-#include <cctype>
 #include <unordered_set>
 
+#include "core/regional_settings.h"
 #include "operations/history_codes.h"
 #include "project/base.h"
 
 namespace ws {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string_view FileNamePart(std::string_view path) {
     size_t slash = path.find_last_of('\\');
@@ -27,7 +21,7 @@ std::string_view FileNamePart(std::string_view path) {
 std::string ChainedHistoryPath(const THistoryList& list, const std::string& name) {
     if (list.empty()) return name;
     std::string path = list.back().Source;
-    if (Lower(FileNamePart(path)) != Lower(FileNamePart(name))) path += "\\" + name;
+    if (!SameText(FileNamePart(path), FileNamePart(name))) path += "\\" + name;
     return path;
 }
 
@@ -43,10 +37,10 @@ void AppendHistory(TWavesifterResultData& document, const std::string& name, con
 
 void CopyHistory(THistoryList& target, const THistoryList& source) {
     std::unordered_set<std::string> present;
-    for (const auto& e : target) present.insert(Lower(e.Source));
+    for (const auto& e : target) present.insert(LowerCase(e.Source));
     THistoryList copied;
     for (const auto& e : source)
-        if (!present.count(Lower(e.Source))) copied.push_back(e);
+        if (!present.count(LowerCase(e.Source))) copied.push_back(e);
     target.insert(target.end(), copied.begin(), copied.end());
 }
 
