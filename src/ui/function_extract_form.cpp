@@ -25,20 +25,13 @@
 namespace ws::ui {
 
 namespace {
-const char* const InvalidProperty = "wsInvalid";
-
-void Mark(QWidget* w, bool invalid) {
-    w->setProperty(InvalidProperty, invalid);
-    w->setStyleSheet(invalid ? QStringLiteral("background-color: #ff8080;") : QString());
-}
-
 double Combine(const QDateEdit* date, const QTimeEdit* time) {
     return FromQDateTime(QDateTime(date->date(), time->time()));
 }
 } // namespace
 
 bool TFunctionExtractForm::MarkedInvalid(const QWidget* widget) {
-    return widget && widget->property(InvalidProperty).toBool();
+    return ui::MarkedInvalid(widget);
 }
 
 TFunctionExtractForm::TFunctionExtractForm(QWidget* parent) : QDialog(parent) {
@@ -173,10 +166,10 @@ bool TFunctionExtractForm::Validate() {
     const bool ordered = ToTime() >= FromTime();
     // An amplitude taken from another chart needs that chart.
     const bool associated = !NeedsAssociation() || association_->currentIndex() >= 0;
-    Mark(signalCbo_, !selected);
-    Mark(toDate_, !ordered);
-    Mark(toTime_, !ordered);
-    Mark(association_, !associated);
+    MarkInvalid(signalCbo_, !selected);
+    MarkInvalid(toDate_, !ordered);
+    MarkInvalid(toTime_, !ordered);
+    MarkInvalid(association_, !associated);
     association_->setEnabled(external_->isChecked() && !onOff_->isChecked());
     const bool valid = selected && ordered && associated;
     create_->setEnabled(valid);

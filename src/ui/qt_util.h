@@ -1,8 +1,10 @@
 #pragma once
 // Small conversions between the core's types (UTF-8 std::string, std::filesystem::path, 0x00BBGGRR
-// colours) and Qt's.
+// colours) and Qt's, and the red mark of an input that blocks a dialog's confirmation.
 #include <QColor>
 #include <QString>
+#include <QVariant>
+#include <QWidget>
 
 #include <cstdint>
 #include <filesystem>
@@ -21,5 +23,12 @@ inline uint32_t ToBgr(const QColor& c) {
     return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
            (static_cast<uint32_t>(c.blue()) << 16);
 }
+
+// Input a dialog cannot be confirmed with turns red; the mark is kept as a property so it can be read back.
+inline void MarkInvalid(QWidget* w, bool invalid) {
+    w->setProperty("wsInvalid", invalid);
+    w->setStyleSheet(invalid ? QStringLiteral("background-color: #ff8080;") : QString());
+}
+inline bool MarkedInvalid(const QWidget* w) { return w && w->property("wsInvalid").toBool(); }
 
 } // namespace ws::ui

@@ -16,11 +16,6 @@
 namespace ws::ui {
 
 namespace {
-void Mark(QWidget* w, bool invalid) {
-    w->setProperty("wsInvalid", invalid);
-    w->setStyleSheet(invalid ? QStringLiteral("background-color: #ff8080;") : QString());
-}
-
 QString SeriesText(const IDataSeries& s, int index) {
     if (!s.GetName().empty()) return Q(s.GetName());
     if (!s.GetSource().empty()) return Q(s.GetSource());
@@ -94,7 +89,7 @@ void TStatistics::OnSeriesChosen(int index) {
 
 bool TStatistics::Validate() {
     const bool chosen = signalBox_->currentIndex() >= 0;
-    Mark(signalBox_, !chosen);
+    MarkInvalid(signalBox_, !chosen);
     ok_->setEnabled(chosen);
     return chosen;
 }
