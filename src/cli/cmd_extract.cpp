@@ -1,7 +1,5 @@
 // wavesifter-cli extract CHART --signal I [--from T] [--to T] -o OUT.SDX: a time window of one signal
 // of a chart, or a signal made of the occurrences of one event or pattern type, as a signal chart.
-#include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <memory>
 
@@ -9,6 +7,7 @@
 #include "cli/command.h"
 #include "cli/operation_runner.h"
 #include "core/errors.h"
+#include "core/regional_settings.h"
 #include "events/event_text.h"
 #include "operations/operation_extract.h"
 #include "project/base.h"
@@ -29,8 +28,6 @@ struct ExtractOptions {
     bool progress = false;
 };
 
-constexpr uint32_t AllChartKinds = 0xFFFFFFFFu;
-
 TDateTime ParseTimeOption(const std::string& text, const char* option) {
     if (text.empty()) return 0;
     double t = 0;
@@ -39,8 +36,8 @@ TDateTime ParseTimeOption(const std::string& text, const char* option) {
     return t;
 }
 
-TExtractInsertMode ParseInsertMode(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+TExtractInsertMode ParseInsertMode(const std::string& option) {
+    const std::string text = LowerCase(option);
     if (text == "first") return TExtractInsertMode::FirstPoint;
     if (text == "middle") return TExtractInsertMode::MiddlePoint;
     if (text == "last") return TExtractInsertMode::LastPoint;
@@ -58,7 +55,7 @@ void RunExtract(const ExtractOptions& o) {
     input.OnOffSignal = o.onOff;
     input.AskUser = false;
 
-    ResultDataPtr document = OpenDocument(o.chart, LoadFull, AllChartKinds, nullptr);
+    ResultDataPtr document = OpenDocument(o.chart, LoadFull, AnyKind, nullptr);
     auto* source = dynamic_cast<TSignalDocument*>(document.get());
     if (!source) throw Error("Invalid file type");
     const auto choices = ExtractChoices(*source);
@@ -70,7 +67,7 @@ void RunExtract(const ExtractOptions& o) {
 
     ResultDataPtr association;
     if (!o.association.empty()) {
-        association = OpenDocument(o.association, LoadFull, AllChartKinds, nullptr);
+        association = OpenDocument(o.association, LoadFull, AnyKind, nullptr);
         input.Association = dynamic_cast<TSignalDocument*>(association.get());
         if (!input.Association) throw Error("Invalid file type");
         input.UseExternalAmplitude = true;

@@ -31,7 +31,7 @@ void RunInfo(const InfoOptions& o) {
         info = InfoBinary(path, o.summary);
     } else if (LooksLikeXml(path)) {
         // The older XML chart form, read through the document factory like the workbench does.
-        ResultDataPtr doc = OpenDocument(path, o.summary ? 1 : 2, 0xFFFFFFFFu, nullptr);
+        ResultDataPtr doc = OpenDocument(path, o.summary ? 1 : 2, AnyKind, nullptr);
         info = ContainerInfo(doc->Container());
     } else if (IsProjectFile(path)) {
         info = InfoProject(path);

@@ -115,7 +115,7 @@ void RunStats(const StatsOptions& o) {
     if (o.output.empty()) throw Error("No output file given (-o)");
     const TTimePeriod period = ParsePeriodOption(o.period);
 
-    ResultDataPtr document = OpenDocument(o.chart, LoadFull, 0xFFFFFFFFu, nullptr);
+    ResultDataPtr document = OpenDocument(o.chart, LoadFull, AnyKind, nullptr);
     const DataSeriesListPtr list = SeriesListOfDocument(*document);
     if (!list || list->GetCount() == 0) throw Error("Error: the chart offers no signal for statistics");
     if (o.signal < 0 || o.signal >= list->GetCount())

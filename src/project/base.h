@@ -33,6 +33,8 @@ using ROperationInformation = THistoryEntry;
 // Every kind: the mask the file handler passes to the factory.
 inline constexpr uint32_t AllFileKinds = (1u << FileKindCount) - 1;
 inline constexpr uint32_t KindBit(TFileKind kind) { return 1u << static_cast<unsigned>(kind); }
+// A kind mask that allows every kind.
+inline constexpr uint32_t AnyKind = 0xFFFFFFFFu;
 
 // State of one XML chart import, handed to every element.
 struct TXmlImportContext {
