@@ -65,24 +65,34 @@ void AppendList(Chart& chart, const IDataSeriesList& list) {
 
 } // namespace
 
+int32_t SeriesCountOfDocument(const TWavesifterResultData& document) {
+    const auto* signals = dynamic_cast<const TSignalDocument*>(&document);
+    if (signals == nullptr || !GivesSeries(document.Kind())) return 0;
+    return std::min(signals->DefinitionCount(), signals->ArrayCount());
+}
+
+DataSeriesPtr SeriesOfDocument(const TWavesifterResultData& document, int32_t index) {
+    if (index < 0 || index >= SeriesCountOfDocument(document)) throw ERangeError();
+    const auto& signals = static_cast<const TSignalDocument&>(document);
+    const TChartFileHeader* header = signals.Header0();
+    const TSignalDefinition* d = signals.Definition(index);
+    auto series = std::make_shared<TDataSeries>(document.Project(), 0, d->Unit, ClampDecimals(d->Decimals),
+                                                d->Description, header ? header->Recorder : std::string(),
+                                                header ? header->HeaderNumber34 : 0,
+                                                header ? header->HeaderNumber33 : 0);
+    const ArrayOfSignalPoint& points = signals.PointArray(index);
+    series->Reserve(points.Count());
+    for (const SignalPoint& p : points.Points()) series->AddPoint(p.Number, p.Value, p.Time);
+    return series;
+}
+
 DataSeriesListPtr SeriesListOfDocument(const TWavesifterResultData& document) {
     const auto* signals = dynamic_cast<const TSignalDocument*>(&document);
     if (signals == nullptr || !GivesSeries(document.Kind())) return nullptr;
-    const int32_t count = std::min(signals->DefinitionCount(), signals->ArrayCount());
-    const TChartFileHeader* header = signals->Header0();
+    const int32_t count = SeriesCountOfDocument(document);
     std::vector<DataSeriesPtr> items;
     items.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const TSignalDefinition* d = signals->Definition(i);
-        auto series = std::make_shared<TDataSeries>(document.Project(), 0, d->Unit, ClampDecimals(d->Decimals),
-                                                    d->Description, header ? header->Recorder : std::string(),
-                                                    header ? header->HeaderNumber34 : 0,
-                                                    header ? header->HeaderNumber33 : 0);
-        const ArrayOfSignalPoint& points = signals->PointArray(i);
-        series->Reserve(points.Count());
-        for (const SignalPoint& p : points.Points()) series->AddPoint(p.Number, p.Value, p.Time);
-        items.push_back(std::move(series));
-    }
+    for (int32_t i = 0; i < count; ++i) items.push_back(SeriesOfDocument(document, i));
     const int32_t kind = document.Kind() == TFileKind::DAT ? signals->SamplingFrequency() : 0;
     auto list = std::make_shared<TDataSeriesList>(std::move(items), kind);
     list->SetName(document.Description());

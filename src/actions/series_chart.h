@@ -17,6 +17,10 @@ class TWavesifterResultData;
 // HeaderNumber34 and HeaderNumber33, the points copied. The list is named after the document's
 // description; for logger data its kind is the sampling frequency.
 DataSeriesListPtr SeriesListOfDocument(const TWavesifterResultData& document);
+// How many series the document gives (0 for other kinds), and series i alone as the list would hold
+// it (ERangeError outside): for callers that need only some signals' points copied.
+int32_t SeriesCountOfDocument(const TWavesifterResultData& document);
+DataSeriesPtr SeriesOfDocument(const TWavesifterResultData& document, int32_t index);
 
 // A series as a signal chart of one signal (a temporary document for the extraction of series).
 std::unique_ptr<TSignalDocument> SignalChartOfSeries(const IDataSeries& series, const std::string& description);

@@ -116,14 +116,14 @@ void RunStats(const StatsOptions& o) {
     const TTimePeriod period = ParsePeriodOption(o.period);
 
     ResultDataPtr document = OpenDocument(o.chart, LoadFull, AnyKind, nullptr);
-    const DataSeriesListPtr list = SeriesListOfDocument(*document);
-    if (!list || list->GetCount() == 0) throw Error("Error: the chart offers no signal for statistics");
-    if (o.signal < 0 || o.signal >= list->GetCount())
+    const int32_t signals = SeriesCountOfDocument(*document);
+    if (signals == 0) throw Error("Error: the chart offers no signal for statistics");
+    if (o.signal < 0 || o.signal >= signals)
         throw Error("Signal index " + std::to_string(o.signal) + " is out of range: the chart has " +
-                    std::to_string(list->GetCount()) + " signal(s)");
+                    std::to_string(signals) + " signal(s)");
 
     TOperationTimeStatisticsData input;
-    input.Statistics.Series = list->GetItem(o.signal);
+    input.Statistics.Series = SeriesOfDocument(*document, o.signal);
     input.Statistics.PeriodType = period.Type;
     input.Statistics.PeriodValue = period.Value;
     input.Statistics.TimeWeighted = o.timeWeighted;

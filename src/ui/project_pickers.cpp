@@ -284,24 +284,25 @@ DataSeriesListPtr TSelectDataSeriesFromProjectFrame::Collect() const {
         if (auto* doc = static_cast<TSignalDocument*>(node->data(0, DocumentRole).value<void*>())) {
             // The document's series as every analysis sees them (its project, description, recorder and
             // tags), loaded in full through the project when the tree had only its headers.
-            DataSeriesListPtr series;
+            // Only the checked signals' points are copied.
+            bool loaded = false;
             for (int i = 0; i < node->childCount(); ++i) {
                 QTreeWidgetItem* signal = node->child(i);
                 const State c = NodeState(signal);
                 if (c != Checked && c != RadioOn) continue;
-                if (!series) {
+                if (!loaded) {
                     try {
                         auto* project = static_cast<TWavesifterProject*>(node->data(0, ProjectRole).value<void*>());
                         if (project) doc = dynamic_cast<TSignalDocument*>(project->OpenDocument(node->data(0, FileRole).toInt(), LoadFull));
                         else if (!doc->IsFullyLoaded()) doc->ReloadFully();
-                        if (doc) series = SeriesListOfDocument(*doc);
                     } catch (const std::exception&) {
+                        doc = nullptr;
                     }
-                    if (!series) return;
+                    if (!doc) return;
+                    loaded = true;
                 }
                 const int32_t index = signal->data(0, SignalRole).toInt();
-                if (index >= 0 && index < series->GetCount())
-                    if (DataSeriesPtr s = series->GetItem(index)) items.push_back(std::move(s));
+                if (index >= 0 && index < SeriesCountOfDocument(*doc)) items.push_back(SeriesOfDocument(*doc, index));
             }
             return;
         }

@@ -56,9 +56,20 @@ TEST(SeriesListOfDocument, OneSeriesPerSignalWithTheHeadersTextsAndTags) {
     EXPECT_EQ(s->GetNumber(3), 13);
     EXPECT_EQ(list->GetItem(1)->GetCount(), 1);
 
+    // One series alone is the list's, points included; outside the signals there is none.
+    EXPECT_EQ(SeriesCountOfDocument(*doc), 2);
+    const DataSeriesPtr second = SeriesOfDocument(*doc, 1);
+    EXPECT_EQ(second->GetName(), list->GetItem(1)->GetName());
+    EXPECT_EQ(second->GetSource(), "REC-1");
+    ASSERT_EQ(second->GetCount(), 1);
+    EXPECT_EQ(second->GetValue(0), list->GetItem(1)->GetValue(0));
+    EXPECT_THROW(SeriesOfDocument(*doc, 2), ERangeError);
+
     // Event charts hand their events over differently: no series list.
     TSignalEventChartData events;
     EXPECT_FALSE(SeriesListOfDocument(events));
+    EXPECT_EQ(SeriesCountOfDocument(events), 0);
+    EXPECT_THROW(SeriesOfDocument(events, 0), ERangeError);
 }
 
 TEST(CreateSeriesListChart, StatisticsOrOverlayChartWithOneHeaderPerSeries) {
