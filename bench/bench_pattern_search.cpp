@@ -16,9 +16,9 @@
 #include <random>
 #include <vector>
 
-#include "events/event_definition.h"
-#include "patterns/pattern_search.h"
 #include "bench_util.h"
+#include "model/event_definition.h"
+#include "patterns/pattern_search.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "model/date_time.h"
+#include "bench_util.h"
+#include "core/date_time.h"
 #include "model/signal_point.h"
 #include "operations/time_statistics_filter.h"
-#include "bench_util.h"
 
 using namespace ws;
 

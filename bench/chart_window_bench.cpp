@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "charts/document_factory.h"
 #include "charts/signal_chart_data.h"
 #include "model/signal_definition_manager.h"
-#include "project/document_factory.h"
-#include "ui/chart_plot.h"
-#include "ui/main_window.h"
-#include "ui/project_dialogs.h"
-#include "ui/qt_user_interface.h"
-#include "ui/signal_chart_window.h"
-#include "ui/startup.h"
+#include "ui/charts/chart_plot.h"
+#include "ui/charts/signal_chart_window.h"
+#include "ui/main/main_form.h"
+#include "ui/main/project_dialogs.h"
+#include "ui/main/qt_user_interface.h"
+#include "ui/main/startup.h"
 
 using namespace ws;
 using namespace ws::ui;

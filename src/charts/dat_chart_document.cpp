@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "import/dat_chart_data.h"
-#include "project/wavesifter_project.h"
+#include "model/data_series.h"
 
 namespace ws {
 
@@ -14,8 +14,8 @@ TDATChartDocument::TDATChartDocument(std::unique_ptr<tBinary> container) : TSign
 
 THistoryList& TDATChartDocument::OperationHistory() {
     TMasterFileInfo& info = container_->FileInfo();
-    if (info.History.empty() && Project() != nullptr) {
-        const std::string project = Project()->DisplayName();
+    if (info.History.empty() && Owner() != nullptr) {
+        const std::string project = Owner()->DisplayName();
         const std::string file = ShortFileName();
         info.AddHistory(project, "PROJ", "Project: " + project);
         info.AddHistory(file, "DAT", "DAT file: " + file);

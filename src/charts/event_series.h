@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "events/event_definition.h"
-#include "files/extended.h"
+#include "model/event_definition.h"
+#include "model/extended.h"
 #include "model/signal_unit.h"
 
 namespace ws {

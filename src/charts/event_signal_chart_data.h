@@ -4,8 +4,8 @@
 #include <string>
 
 #include "charts/signal_document.h"
-#include "events/event_definition.h"
 #include "files/binary.h"
+#include "model/event_definition.h"
 
 namespace ws {
 

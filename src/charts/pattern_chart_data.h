@@ -5,7 +5,7 @@
 
 #include "charts/signal_document.h"
 #include "files/binary.h"
-#include "patterns/pattern_definition.h"
+#include "model/pattern_definition.h"
 
 namespace ws {
 

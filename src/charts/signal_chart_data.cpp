@@ -1,4 +1,5 @@
 #include "charts/signal_chart_data.h"
+#include "charts/xml_chart_reader.h"
 
 #include "core/errors.h"
 

@@ -1,4 +1,5 @@
 #include "charts/signal_document.h"
+#include "charts/xml_chart_reader.h"
 
 #include <pugixml.hpp>
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
-#include "import/chart_file_header.h"
+#include "model/chart_file_header.h"
 #include "model/signal_definition.h"
 #include "model/signal_point.h"
-#include "project/base.h"
 
 namespace ws {
 

@@ -6,14 +6,14 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "cli/command.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
-#include "events/event_editing.h"
+#include "events/event_chart_editor.h"
 #include "events/event_export.h"
 #include "events/event_text.h"
-#include "project/document_factory.h"
 
 namespace ws::cli {
 

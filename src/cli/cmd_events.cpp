@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/signal_document.h"
 #include "cli/command.h"
@@ -14,7 +15,6 @@
 #include "core/regional_settings.h"
 #include "events/event_analysis.h"
 #include "events/level_table.h"
-#include "project/document_factory.h"
 
 namespace ws::cli {
 

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/pattern_chart_data.h"
 #include "cli/command.h"
@@ -10,7 +11,6 @@
 #include "core/regional_settings.h"
 #include "events/event_export.h"
 #include "events/event_text.h"
-#include "project/document_factory.h"
 
 namespace ws::cli {
 

@@ -3,15 +3,15 @@
 #include <iostream>
 #include <memory>
 
+#include "charts/document_factory.h"
 #include "charts/signal_document.h"
+#include "charts/wavesifter_result_data.h"
+#include "cli/cli_user_interface.h"
 #include "cli/command.h"
-#include "cli/operation_runner.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
 #include "events/event_text.h"
 #include "operations/operation_extract.h"
-#include "project/base.h"
-#include "project/document_factory.h"
 
 namespace ws::cli {
 

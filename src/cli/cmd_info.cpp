@@ -2,10 +2,10 @@
 #include <iostream>
 #include <memory>
 
+#include "charts/document_factory.h"
 #include "cli/command.h"
 #include "cli/info_common.h"
 #include "cli/info_project.h"
-#include "project/document_factory.h"
 #include "core/errors.h"
 #include "import/dat_chart_data.h"
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/headless_user_interface.h"
+#include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "cli/command.h"
 #include "core/errors.h"
-#include "core/headless_ui.h"
-#include "events/multi_event.h"
-#include "project/document_factory.h"
+#include "events/operation_multiple_event.h"
 
 namespace ws::cli {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/headless_user_interface.h"
 #include "cli/command.h"
 #include "core/data_root.h"
 #include "core/errors.h"
-#include "core/headless_ui.h"
 #include "model/signal_definition_manager.h"
 #include "project/project_manager.h"
 

@@ -6,13 +6,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/pattern_chart_data.h"
 #include "cli/command.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
 #include "patterns/pattern_operation.h"
-#include "project/document_factory.h"
 
 namespace ws::cli {
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/pattern_chart_data.h"
 #include "cli/command.h"
@@ -14,7 +15,6 @@
 #include "core/program_settings.h"
 #include "patterns/pattern_chart_creation.h"
 #include "patterns/pattern_search.h"
-#include "project/document_factory.h"
 
 namespace ws::cli {
 

@@ -4,15 +4,16 @@
 #include <iostream>
 #include <memory>
 
+#include "charts/document_factory.h"
 #include "charts/signal_chart_data.h"
 #include "charts/signal_document.h"
+#include "charts/wavesifter_result_data.h"
+#include "cli/cli_user_interface.h"
 #include "cli/command.h"
-#include "cli/operation_runner.h"
 #include "core/errors.h"
 #include "operations/operation_extract.h"
-#include "project/base.h"
-#include "project/document_factory.h"
 #include "project/file_handler.h"
+#include "project/save_into_project.h"
 #include "project/single_file_project.h"
 
 namespace ws::cli {

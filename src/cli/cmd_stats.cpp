@@ -8,16 +8,16 @@
 #include <memory>
 #include <string_view>
 
-#include "actions/series_chart.h"
+#include "charts/document_factory.h"
 #include "charts/statistics_chart_data.h"
+#include "charts/wavesifter_result_data.h"
+#include "cli/cli_user_interface.h"
 #include "cli/command.h"
-#include "cli/operation_runner.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
-#include "operations/time_statistics.h"
-#include "project/base.h"
-#include "project/document_factory.h"
+#include "operations/operation_time_statistics.h"
+#include "operations/series_chart.h"
 
 namespace ws::cli {
 

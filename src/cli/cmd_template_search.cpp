@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "charts/document_factory.h"
 #include "charts/pattern_chart_data.h"
 #include "charts/signal_document.h"
 #include "cli/command.h"
@@ -16,7 +17,6 @@
 #include "core/regional_settings.h"
 #include "patterns/pattern_operation.h"
 #include "patterns/pattern_template_search.h"
-#include "project/document_factory.h"
 
 namespace ws::cli {
 

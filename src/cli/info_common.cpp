@@ -5,9 +5,9 @@
 #include <cstring>
 #include <iomanip>
 
+#include "core/date_time.h"
 #include "import/dat_chart_data.h"
 #include "import/recorder_models.h"
-#include "model/date_time.h"
 
 namespace ws::cli {
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <system_error>
 
+#include "app/headless_user_interface.h"
 #include "core/data_root.h"
+#include "core/date_time.h"
 #include "core/errors.h"
-#include "core/headless_ui.h"
 #include "files/binary.h"
 #include "files/binary_dat.h"
-#include "model/date_time.h"
-#include "project/multiple_file_project.h"
+#include "project/multi_file_project.h"
 #include "project/project_paths.h"
 #include "project/single_file_project.h"
 

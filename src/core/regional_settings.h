@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/date_time.h"
+#include "core/date_time.h"
 
 namespace ws {
 

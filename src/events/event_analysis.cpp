@@ -11,6 +11,7 @@
 #include "events/level_table.h"
 #include "model/signal_unit_group.h"
 #include "operations/operation_history.h"
+#include "project/wavesifter_project.h"
 
 namespace ws {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/regional_settings.h"
-#include "events/event_definition.h"
-#include "patterns/pattern_definition.h"
+#include "model/event_definition.h"
+#include "model/pattern_definition.h"
 
 namespace ws {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "files/extended.h"
+#include "model/extended.h"
 
 namespace ws {
 

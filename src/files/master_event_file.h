@@ -2,8 +2,8 @@
 // The event section of event charts: event types and events (stored), level definitions (memory only).
 #include <cstdint>
 
-#include "events/event_definition.h"
 #include "files/binary_stream.h"
+#include "model/event_definition.h"
 
 namespace ws {
 

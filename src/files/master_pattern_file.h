@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "files/binary_stream.h"
-#include "patterns/pattern_definition.h"
+#include "model/pattern_definition.h"
 
 namespace ws {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/binary_stream.h"
-#include "import/chart_file_header.h"
+#include "model/chart_file_header.h"
 #include "model/signal_definition.h"
 #include "model/signal_point.h"
 

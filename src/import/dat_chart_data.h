@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "import/chart_file_header.h"
+#include "model/chart_file_header.h"
 #include "model/history_entry.h"
 #include "model/signal_definition.h"
 #include "model/signal_point.h"

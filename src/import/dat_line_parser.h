@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/date_time.h"
+#include "core/date_time.h"
 
 namespace ws {
 

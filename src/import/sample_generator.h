@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/date_time.h"
+#include "core/date_time.h"
 
 namespace ws {
 

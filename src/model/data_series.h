@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/date_time.h"
+#include "core/date_time.h"
 #include "model/signal_unit.h"
 
 namespace ws {
@@ -18,6 +18,8 @@ namespace ws {
 class TProject {
 public:
     virtual ~TProject() = default;
+    // The name a history records for the project.
+    virtual std::string DisplayName() const { return std::string(); }
 };
 
 class IDataSeries {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/date_time.h"
 #include "core/errors.h"
-#include "model/date_time.h"
 
 namespace ws {
 

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
-#include "project/base.h"
 
 namespace ws {
 

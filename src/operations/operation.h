@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/user_interface.h"
-#include "operations/progress.h"
+#include "operations/function_status.h"
 
 namespace ws {
 

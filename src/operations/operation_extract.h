@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/date_time.h"
+#include "core/date_time.h"
 #include "operations/operation.h"
 
 namespace ws {

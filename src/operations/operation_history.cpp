@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "charts/wavesifter_result_data.h"
 #include "core/regional_settings.h"
 #include "operations/history_codes.h"
-#include "project/base.h"
 
 namespace ws {
 

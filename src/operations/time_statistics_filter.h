@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/date_time.h"
 #include "model/data_series.h"
-#include "model/date_time.h"
 #include "model/period_unit.h"
 #include "model/signal_point.h"
-#include "operations/statistics_util.h"
+#include "numerics/statistics_util.h"
 
 namespace ws {
 

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "core/errors.h"
-#include "patterns/pattern_definition.h"
+#include "model/pattern_definition.h"
 
 namespace ws {
 

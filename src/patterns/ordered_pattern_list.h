@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "events/event_definition.h"
+#include "model/event_definition.h"
 
 namespace ws {
 

@@ -5,12 +5,13 @@
 #include <limits>
 #include <unordered_map>
 
+#include "core/date_time.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
-#include "events/event_editing.h"
-#include "model/date_time.h"
+#include "events/event_chart_editor.h"
 #include "operations/history_codes.h"
 #include "operations/operation_history.h"
+#include "project/wavesifter_project.h"
 
 namespace ws {
 

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "core/date_time.h"
 #include "core/errors.h"
-#include "events/event_editing.h"
-#include "model/date_time.h"
+#include "events/event_chart_editor.h"
 #include "operations/history_codes.h"
 #include "operations/operation_history.h"
 #include "patterns/pattern_chart_creation.h"
+#include "project/wavesifter_project.h"
 
 namespace ws {
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "core/errors.h"
-#include "events/event_editing.h"
+#include "events/event_chart_editor.h"
 #include "patterns/pattern_chart_creation.h"
 
 namespace ws {

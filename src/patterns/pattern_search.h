@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "events/event_definition.h"
-#include "patterns/pattern_definition.h"
+#include "model/event_definition.h"
+#include "model/pattern_definition.h"
 #include "patterns/pattern_tree_search.h"
 
 namespace ws {

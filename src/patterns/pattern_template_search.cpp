@@ -6,16 +6,16 @@
 #include <deque>
 #include <limits>
 
+#include "charts/document_factory.h"
 #include "charts/signal_chart_data.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
-#include "events/event_editing.h"
+#include "events/event_chart_editor.h"
+#include "numerics/fft.h"
 #include "operations/history_codes.h"
 #include "operations/operation_history.h"
 #include "patterns/ordered_pattern_list.h"
 #include "patterns/pattern_chart_creation.h"
-#include "patterns/sliding_correlation.h"
-#include "project/document_factory.h"
 #include "project/wavesifter_project.h"
 
 namespace ws {

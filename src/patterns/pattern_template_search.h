@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "charts/pattern_chart_data.h"
+#include "model/pattern_definition.h"
 #include "model/signal_definition.h"
 #include "model/signal_point.h"
-#include "patterns/pattern_definition.h"
 
 namespace ws {
 

@@ -1,8 +1,9 @@
 #include "project/file_handler.h"
 
+#include "charts/document_factory.h"
+#include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
-#include "project/base.h"
-#include "project/document_factory.h"
+#include "project/wavesifter_project.h"
 
 namespace ws {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/date_time.h"
 #include "core/regional_settings.h"
-#include "model/date_time.h"
 
 namespace ws {
 

@@ -2,10 +2,10 @@
 
 #include <system_error>
 
+#include "charts/document_factory.h"
+#include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
-#include "project/base.h"
-#include "project/document_factory.h"
 #include "project/logger_group.h"
 #include "project/project_paths.h"
 #include "project/ui_bridge.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "project/file_handler.h"
-#include "project/multiple_file_project.h"
+#include "project/multi_file_project.h"
 #include "project/project_environment.h"
 #include "project/single_file_project.h"
 

@@ -2,11 +2,11 @@
 
 #include <system_error>
 
+#include "charts/wavesifter_result_data.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
 #include "core/text_codec.h"
-#include "project/base.h"
 #include "project/file_handler.h"
 #include "project/project_paths.h"
 #include "project/ui_bridge.h"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/date_time.h"
 #include "files/file_kind.h"
 #include "model/data_series.h"
-#include "model/date_time.h"
 #include "project/project_environment.h"
 #include "project/project_locale.h"
 
@@ -81,7 +81,7 @@ public:
     std::filesystem::path ProjectDirectory() const { return fileName_.parent_path(); }
     // The project name when useAlias is set, else the project file's name.
     std::string DisplayName(bool useAlias) const;
-    std::string DisplayName() const { return DisplayName(environment_->UseAlias); }
+    std::string DisplayName() const override { return DisplayName(environment_->UseAlias); }
 
     // --- Fields ---
     const std::filesystem::path& FileName() const { return fileName_; }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "charts/dat_chart_document.h"
+#include "charts/document_factory.h"
 #include "charts/event_series.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/overlay_chart_data.h"
@@ -13,7 +14,6 @@
 #include "charts/statistics_chart_data.h"
 #include "core/errors.h"
 #include "model/signal_definition_manager.h"
-#include "project/document_factory.h"
 #include "project/single_file_project.h"
 
 namespace ws {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "cli/cli_test_util.h"
+#include "support/cli_runner.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "charts/document_factory.h"
 #include "charts/signal_chart_data.h"
-#include "cli/cli_test_util.h"
 #include "charts/statistics_chart_data.h"
 #include "model/signal_definition_manager.h"
-#include "project/document_factory.h"
 #include "project/single_file_project.h"
+#include "support/cli_runner.h"
 
 using namespace ws;
 

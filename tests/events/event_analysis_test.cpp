@@ -8,12 +8,12 @@
 #include <random>
 #include <unistd.h>
 
+#include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/signal_chart_data.h"
 #include "core/errors.h"
 #include "events/event_analysis.h"
 #include "model/signal_definition_manager.h"
-#include "project/document_factory.h"
 
 namespace ws {
 namespace {

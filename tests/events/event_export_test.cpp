@@ -8,9 +8,9 @@
 #include <limits>
 #include <unistd.h>
 
+#include "core/date_time.h"
 #include "core/errors.h"
 #include "events/event_export.h"
-#include "model/date_time.h"
 
 namespace ws {
 namespace {

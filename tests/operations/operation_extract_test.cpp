@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <limits>
 
+#include "app/operation_handler.h"
+#include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/overlay_chart_data.h"
 #include "charts/signal_chart_data.h"
 #include "core/errors.h"
 #include "model/signal_definition_manager.h"
 #include "operations/operation_extract.h"
-#include "operations/operation_handler.h"
-#include "project/document_factory.h"
 #include "project/single_file_project.h"
-#include "project/test_dir.h"
-#include "recording_ui.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
 
 using namespace ws;
 using ws::test::TRecordingUserInterface;

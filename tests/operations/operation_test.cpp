@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
 #include "files/binary.h"
 #include "operations/operation.h"
-#include "operations/recording_ui.h"
-#include "project/base.h"
+#include "support/recording_ui.h"
 
 using namespace ws;
 using ws::test::TRecordingUserInterface;

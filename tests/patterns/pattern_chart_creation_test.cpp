@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
+#include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/pattern_chart_data.h"
 #include "core/errors.h"
 #include "model/signal_definition_manager.h"
 #include "patterns/pattern_chart_creation.h"
 #include "patterns/pattern_search.h"
-#include "project/document_factory.h"
 
 namespace ws {
 namespace {

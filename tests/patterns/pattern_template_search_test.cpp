@@ -12,8 +12,8 @@
 #include "charts/signal_chart_data.h"
 #include "core/errors.h"
 #include "model/signal_definition_manager.h"
+#include "numerics/fft.h"
 #include "patterns/pattern_template_search.h"
-#include "patterns/sliding_correlation.h"
 
 namespace ws {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/errors.h"
 #include "import/recorder_models.h"
-#include "test_dir.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {

@@ -5,11 +5,11 @@
 #include "core/regional_settings.h"
 #include "model/signal_definition_manager.h"
 #include "project/file_handler.h"
-#include "project/multiple_file_project.h"
+#include "project/multi_file_project.h"
 #include "project/project_paths.h"
 #include "project/single_file_project.h"
-#include "recording_ui.h"
-#include "test_dir.h"
+#include "support/recording_ui_project.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {

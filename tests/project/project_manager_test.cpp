@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "charts/dat_chart_document.h"
+#include "charts/document_factory.h"
 #include "core/errors.h"
 #include "files/binary_dat.h"
 #include "import/recorder_models.h"
-#include "project/document_factory.h"
-#include "recording_ui.h"
-#include "test_dir.h"
+#include "support/recording_ui_project.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {

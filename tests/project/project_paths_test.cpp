@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "test_dir.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {

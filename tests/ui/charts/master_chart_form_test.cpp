@@ -1,0 +1,418 @@
+// Chart windows: the table beside the chart, zooming with the view stack kept in step, the time-window
+// statistics, the scratch table under db/, the axis and series dialogs, the band shift, the appearance
+// file and the export as PNG, SVG and PDF.
+#include <QMdiSubWindow>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+
+#include "charts/dat_chart_document.h"
+#include "charts/envelope_pyramid.h"
+#include "charts/signal_chart_data.h"
+#include "core/ini_file.h"
+#include "files/appearance_file.h"
+#include "model/signal_definition_manager.h"
+#include "project/scratch_table.h"
+#include "support/ui_test_util.h"
+#include "ui/charts/chart_child.h"
+#include "ui/charts/chart_dialogs.h"
+#include "ui/charts/chart_table_model.h"
+#include "ui/charts/signal_chart_window.h"
+#include "ui/charts/time_axis_ticker.h"
+
+using namespace ws;
+using namespace ws::ui;
+using wstest::Answers;
+using wstest::TempRoot;
+namespace fs = std::filesystem;
+
+namespace {
+constexpr double Day0 = 45000.0;  // 15.03.2023
+constexpr double Minute = 1.0 / 1440;
+
+// Signal 0: value i at minute i (i = 0 .. n-1). Signal 1 (optional): at every other minute, value 100 + i.
+std::unique_ptr<TSignalChartData> MakeSignalDocument(int n, bool second) {
+    auto doc = std::make_unique<TSignalChartData>();
+    doc->AddSignalForUnit(SignalDefinitionManager().PercentUnit());
+    doc->Definition(0)->SetDecimals(1);
+    doc->Headers().NewHeader();
+    for (int i = 0; i < n; ++i) doc->AppendPoint(0, i + 1, Day0 + i * Minute, i);
+    if (second) {
+        doc->AddSignalForUnit(SignalDefinitionManager().NoUnit());
+        doc->Definition(1)->Description = "Offset";
+        for (int i = 0; i < n; i += 2) doc->AppendPoint(1, i + 1, Day0 + i * Minute, 100 + i);
+    }
+    return doc;
+}
+
+TSignalChartWindow* OpenSignal(TMainForm& w, std::unique_ptr<TSignalChartData> doc) {
+    return qobject_cast<TSignalChartWindow*>(w.OpenChartWindow(std::move(doc), true));
+}
+} // namespace
+
+class TestChartWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void tableShowsPointsAndTheSecondSignalAtEqualTimes() {
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(10, true));
+        QVERIFY(c);
+        const TChartTableModel* m = c->TableModel();
+        QCOMPARE(m->rowCount(), 10);
+        QCOMPARE(m->columnCount(), 4);
+        QCOMPARE(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Offset"));
+        // Row 2 (minute 2): value 2.0, signal 1 has 102 at that time; row 3 has no partner.
+        QCOMPARE(m->data(m->index(2, 0)).toString(), QStringLiteral("3"));
+        QCOMPARE(m->data(m->index(2, 1)).toString(), QStringLiteral("15.03.2023 00:02:00"));
+        QCOMPARE(m->data(m->index(2, 2)).toString(), QStringLiteral("2.0"));
+        QCOMPARE(m->data(m->index(2, 3)).toString(), QStringLiteral("102"));
+        QCOMPARE(m->data(m->index(3, 3)).toString(), QString());
+        // The difference series exists but starts hidden.
+        QCOMPARE(c->GetChart()->Series().size(), 2);
+        QVERIFY(!c->GetChart()->Series()[1]->visible());
+        QCOMPARE(c->CommandCapabilities(), uint16_t(0x3DB));
+    }
+
+    void zoomKeysWheelAndViewStackStayInStep() {
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        w.resize(1000, 700);
+        w.show();
+        TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(1000, false));
+        TChartPlot* plot = c->GetChart();
+        const QCPRange all = plot->xAxis->range();
+        // Right after opening nothing can be undone.
+        QVERIFY(!c->ZoomOutAction()->isEnabled());
+        QVERIFY(!c->ZoomInAction()->isEnabled());
+        QTest::keyClick(plot, Qt::Key_Plus);
+        QCOMPARE(plot->ViewStack()->Count(), 2);
+        QVERIFY(std::fabs(plot->xAxis->range().size() - all.size() / 2) < 1e-9);
+        QVERIFY(c->ZoomOutAction()->isEnabled());
+        c->ZoomOutAction()->trigger();
+        QVERIFY(std::fabs(plot->xAxis->range().lower - all.lower) < 1e-9);
+        QVERIFY(std::fabs(plot->xAxis->range().upper - all.upper) < 1e-9);
+        QVERIFY(c->ZoomInAction()->isEnabled());
+        c->ZoomInAction()->trigger();
+        QVERIFY(std::fabs(plot->xAxis->range().size() - all.size() / 2) < 1e-9);
+        // A burst of wheel steps becomes one view.
+        const int before = plot->ViewStack()->Count();
+        const QPointF at = plot->axisRect()->rect().center();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(at, plot->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(plot, &wheel);
+        }
+        QVERIFY(plot->xAxis->range().size() < all.size() / 2);
+        QTRY_COMPARE(plot->ViewStack()->Count(), before + 1);
+        // The cursor never stays outside the view.
+        const QCPRange r = plot->xAxis->range();
+        QVERIFY(plot->CursorTime() >= r.lower && plot->CursorTime() <= r.upper);
+        c->GetChart()->BackToFirstView();
+        QVERIFY(std::fabs(plot->xAxis->range().size() - all.size()) < 1e-9);
+    }
+
+    void statisticsBoxDescribesTheVisibleWindow() {
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        auto doc = MakeSignalDocument(100, false);
+        doc->PointArray(0).PointRef(70).Value = 5;  // a second minimum inside the window, later
+        TSignalChartWindow* c = OpenSignal(w, std::move(doc));
+        // Minutes 10..80: values 10..80 except minute 70 holding 5.
+        c->GetChart()->ZoomToTime(Day0 + 10 * Minute, Day0 + 80 * Minute);
+        const QString text = c->StatisticsText();
+        QVERIFY2(text.startsWith(QStringLiteral("Time-Window Statistics for ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Max: 80.0 at 15.03.2023 01:20:00")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Min: 5.0 at 15.03.2023 01:10:00")), qPrintable(text));
+        // Mean by hand: (sum 10..80 - 70 + 5) / 71 = (3195 - 65) / 71 = 44.08...
+        QVERIFY2(text.contains(QStringLiteral("Average: 44.1")), qPrintable(text));
+    }
+
+    void scratchTableLivesInDbWhileTheWindowIsOpen() {
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(250, true));
+        TScratchTable* table = c->ScratchTable();
+        QVERIFY(table);
+        const fs::path file = table->File();
+        QCOMPARE(file.parent_path(), t.root / "db");
+        QVERIFY(QString::fromStdString(file.filename().string()).startsWith(QStringLiteral("SignalT_")));
+        // The file is written in the background once the window is up.
+        QTRY_COMPARE(table->RowCountInFile(), int64_t(250));
+        QVERIFY(fs::exists(file));
+        a.Buttons = {DialogButton::No};  // do not save
+        QPointer<QMdiSubWindow> sub = c->SubWindow();
+        QVERIFY(sub->close());
+        QTRY_VERIFY(sub.isNull());
+        QVERIFY(!fs::exists(file));
+    }
+
+    void dataWindowMergesChannelsOfDifferentRates() {
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        auto doc = std::make_unique<TDATChartDocument>();
+        auto temp = std::make_unique<ArrayOfSignalPoint>();
+        auto depth = std::make_unique<ArrayOfSignalPoint>();
+        for (int i = 0; i < 6; ++i) temp->Add(i + 1, 10 + i, Day0 + i * Minute);
+        for (int i = 0; i < 6; i += 3) depth->Add(i + 1, 2 * i, Day0 + i * Minute);
+        doc->AddChannel(SignalDefinitionManager().PercentUnit(), std::move(temp));
+        doc->AddChannel(SignalDefinitionManager().NoUnit(), std::move(depth));
+        auto* c = qobject_cast<TChartChild*>(w.OpenChartWindow(std::move(doc), true));
+        QVERIFY(c);
+        const TChartTableModel* m = c->TableModel();
+        QCOMPARE(m->rowCount(), 6);
+        QCOMPARE(m->columnCount(), 5);  // number, time, two channels, reference
+        QVERIFY(!m->data(m->index(0, 3)).toString().isEmpty());
+        QVERIFY(m->data(m->index(1, 3)).toString().isEmpty());
+        QVERIFY(!m->data(m->index(3, 3)).toString().isEmpty());
+        // Two unit groups: left and right axis; the cursor walks along the hidden reference series.
+        QCOMPARE(c->GetChart()->Series().size(), 3);
+        QCOMPARE(c->GetChart()->Series()[0]->valueAxis(), c->GetChart()->yAxis);
+        QCOMPARE(c->GetChart()->Series()[1]->valueAxis(), c->GetChart()->yAxis2);
+        QCOMPARE(c->GetChart()->CursorSeries()->name(), QStringLiteral("Reference"));
+        // Choosing the second series for the grid lines makes it the one the statistics describe.
+        c->SetHorizontalGrid(1);
+        QCOMPARE(c->SelectedSeries(), 1);
+        QVERIFY(c->StatisticsText().contains(c->GetChart()->Series()[1]->name()));
+        QCOMPARE(c->windowTitle(), QStringLiteral("DAT Chart(Unsaved)"));
+    }
+
+    void axisDialogChecksWhatIsEntered() {
+        TAxisSettings s;
+        s.Automatic = false;
+        s.MinimumAuto = s.MaximumAuto = false;
+        s.Minimum = 1;
+        s.Maximum = 3;
+        TAxisSettingsDlg d(s, false);
+        QCOMPARE(d.ChangeMinimum("5"), std::string("Minimum value must be less than or equal to maximum value!"));
+        QCOMPARE(d.ChangeMinimum("abc"), std::string("'abc' is not a valid floating point value!"));
+        QCOMPARE(d.MinimumText(), QStringLiteral("abc"));  // the entered text stays
+        QCOMPARE(d.ChangeMinimum("2"), std::string());
+        QCOMPARE(d.ChangeMaximum("1"), std::string("Maximum value must be greater than or equal to minimum value!"));
+        QCOMPARE(d.Result().Minimum, 2.0);
+        // Automatic checks and locks both ends; both ends automatic make the axis automatic.
+        d.SetAutomatic(true);
+        QVERIFY(d.MinimumAutoBox()->isChecked() && !d.MinimumAutoBox()->isEnabled());
+        QVERIFY(!d.ChangeMinButton()->isEnabled());
+        d.SetAutomatic(false);
+        QVERIFY(!d.MinimumAutoBox()->isChecked() && d.ChangeMinButton()->isEnabled());
+        d.SetMinimumAuto(true);
+        QVERIFY(!d.ChangeMinButton()->isEnabled());
+        d.SetMaximumAuto(true);
+        QVERIFY(d.AutomaticBox()->isChecked());
+        TAxisSettingsDlg time(s, true);
+        QCOMPARE(time.ChangeMinimum("yesterday"), std::string("'yesterday' is not a valid date/time value!"));
+    }
+
+    void seriesListCancelRestoresVisibility() {
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(20, true));
+        TActiveSeriesListForm* d = w.SeriesListDialog();
+        d->Prepare(c->GetChart(), true, 0);
+        QCOMPARE(d->List()->count(), 2);
+        d->Invert();
+        QVERIFY(!c->GetChart()->Series()[0]->visible());
+        QVERIFY(c->GetChart()->Series()[1]->visible());
+        d->Cancel();
+        QVERIFY(c->GetChart()->Series()[0]->visible());
+        QVERIFY(!c->GetChart()->Series()[1]->visible());
+        QVERIFY(!d->RowsBox()->isVisibleTo(d));
+    }
+
+    void bandShiftMovesTheTailOfTheSignal() {
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        auto doc = MakeSignalDocument(10, false);
+        TSignalChartWindow* c = OpenSignal(w, std::move(doc));
+        c->SetModified(false);
+        c->BandAction()->setChecked(true);
+        QVERIFY(c->GetChart()->BandMode());
+        c->GetChart()->SetBand(Day0 + 4 * Minute, Day0 + 6 * Minute);
+        QVERIFY(c->ShiftBand());
+        const ArrayOfSignalPoint& p = c->Document()->PointArray(0);
+        QCOMPARE(p.GetPoint(3).Time, Day0 + 3 * Minute);
+        QVERIFY(std::fabs(p.GetPoint(4).Time - (Day0 + 6 * Minute)) < 1e-9);
+        QVERIFY(std::fabs(p.GetPoint(9).Time - (Day0 + 11 * Minute)) < 1e-9);
+        QVERIFY(c->HasUnsavedChanges());
+        // A band that does not start before it ends changes nothing.
+        c->GetChart()->SetBand(Day0 + 6 * Minute, Day0 + 6 * Minute);
+        QVERIFY(!c->ShiftBand());
+    }
+
+    void verticalGridOffStopsTheAutomaticAxis() {
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(20, false));
+        c->SetVerticalGrid(VerticalGrid::Off);
+        QVERIFY(!c->GetChart()->xAxis->grid()->visible());
+        QVERIFY(!c->GetChart()->TimeTicker()->Automatic());
+        c->SetVerticalGrid(VerticalGrid::Hour);
+        QVERIFY(c->GetChart()->xAxis->grid()->visible());
+        QCOMPARE(c->GetChart()->TimeTicker()->Automatic(), false);
+        c->SetVerticalGrid(VerticalGrid::Auto);
+        QVERIFY(c->GetChart()->TimeTicker()->Automatic());
+    }
+
+    void chartExportsAsPngSvgAndPdf() {
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(5000, false));
+        const QString base = QString::fromStdString((t.root / "export").string());
+        for (const char* ext : {".png", ".svg", ".pdf"}) {
+            QString error;
+            QVERIFY2(c->ExportChart(base + QLatin1String(ext), &error), qPrintable(error));
+            QVERIFY(QFileInfo(base + QLatin1String(ext)).size() > 500);
+        }
+        QImage png(base + QStringLiteral(".png"));
+        QVERIFY(!png.isNull());
+        QFile svg(base + QStringLiteral(".svg"));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&svg);
+        int lines = 0, texts = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && (xml.name() == QLatin1String("polyline") || xml.name() == QLatin1String("path")))
+                ++lines;
+            if (xml.isStartElement() && xml.name() == QLatin1String("text")) ++texts;
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(lines > 5);
+        QVERIFY(texts > 3);  // tick labels and the axis titles are text, not outlines
+        QString error;
+        QVERIFY(!c->ExportChart(base + QStringLiteral(".bmpx"), &error));
+        QVERIFY(error.contains(QStringLiteral("Unknown export format")));
+    }
+
+    void appearanceFileRoundTripAndBadFiles() {
+        TempRoot t;
+        TChartAppearance a;
+        a.Title = "Reef; north";
+        a.Axes.push_back({"Left", "Temp (°C)", false, -2.5, 31.25, true, true, 0x123456});
+        a.Series.push_back({SeriesKind::Line, "Temp", 0x0000FF, true, 2, 1, true, "Left"});
+        a.Series.push_back({SeriesKind::Bar, "Count", 0x00FF00, false, 1, 0, false, "Custom0"});
+        const fs::path f = AppearanceFileOf(t.root / "chart.SDX");
+        QCOMPARE(QString::fromStdString(f.filename().string()), QStringLiteral("chart.SDX.SCT"));
+        WriteAppearanceFile(f, a);
+        const TChartAppearance b = ReadAppearanceFile(f);
+        QCOMPARE(QString::fromStdString(b.Title), QStringLiteral("Reef; north"));
+        QCOMPARE(b.Axes.size(), size_t(1));
+        QCOMPARE(b.Axes[0].Minimum, -2.5);
+        QCOMPARE(b.Axes[0].Maximum, 31.25);
+        QCOMPARE(QString::fromStdString(b.Axes[0].Title), QStringLiteral("Temp (°C)"));
+        QVERIFY(b.Axes[0].Inverted && !b.Axes[0].Automatic);
+        QCOMPARE(b.Series.size(), size_t(2));
+        QCOMPARE(b.Series[1].Kind, SeriesKind::Bar);
+        QCOMPARE(b.Series[0].Color, 0x0000FFu);
+        QCOMPARE(b.Series[0].LineStyle, 1);
+        // A series of another kind stops reading; what came before is kept.
+        {
+            TIniFile ini(f);
+            ini.WriteString("Series1", "Type", "Pie");
+            ini.Save();
+        }
+        TChartAppearance partial;
+        try {
+            ReadAppearanceFile(f, &partial);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("Unknown Series Type"));
+        }
+        QCOMPARE(partial.Series.size(), size_t(1));
+        // Not an appearance file at all.
+        const fs::path other = t.root / "other.SCT";
+        { std::ofstream(other) << "[Chart]\r\nTitle=x\r\n"; }
+        QVERIFY_THROWS_EXCEPTION(eInvalidFormat, ReadAppearanceFile(other));
+    }
+
+    void envelopeAgreesWithAPlainScan() {
+        // Random values with NaN gaps; every query is checked against a direct scan.
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> value(-50, 50);
+        ArrayOfSignalPoint points;
+        const int n = 20000;
+        for (int i = 0; i < n; ++i) points.Add(i, i % 997 == 5 ? std::nan("") : std::round(value(rng)), Day0 + i * Minute);
+        TEnvelopePyramid p;
+        p.Build(points.data(), n);
+        std::uniform_int_distribution<int> index(0, n);
+        for (int q = 0; q < 400; ++q) {
+            int a = index(rng), b = index(rng);
+            if (a > b) std::swap(a, b);
+            TRangeStatistics s = p.Statistics(a, b);
+            double lo = INFINITY, hi = -INFINITY, sum = 0;
+            int loI = -1, hiI = -1, count = 0;
+            for (int i = a; i < b; ++i) {
+                const double v = points.GetPoint(i).Value;
+                if (std::isnan(v)) continue;
+                if (v < lo) lo = v, loI = i;
+                if (v > hi) hi = v, hiI = i;
+                sum += v;
+                ++count;
+            }
+            QCOMPARE(s.HasValue, count > 0);
+            if (!count) continue;
+            QCOMPARE(s.Min, lo);
+            QCOMPARE(s.Max, hi);
+            QCOMPARE(s.MinIndex, loI);  // first occurrence
+            QCOMPARE(s.MaxIndex, hiI);
+            QCOMPARE(s.Count, count);
+            QCOMPARE(static_cast<double>(s.Sum), sum);  // whole numbers: exact
+        }
+    }
+
+    void automaticTimeAxisSteps_data() {
+        QTest::addColumn<double>("span");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QString>("format");
+        const double s = 1.0 / 86400;
+        QTest::newRow("730 days") << 730.0 << 365.0 << " dd.mm ";
+        QTest::newRow("729.9 days") << 729.9 << 30.0 << " dd.mm ";
+        QTest::newRow("21 days") << 21.0 << 7.0 << " dd.mm ";
+        QTest::newRow("2 days") << 2.0 << 0.5 << " dd.mm hh:nn ";
+        QTest::newRow("half a day") << 0.5 << 1.0 / 24 << " hh:nn ";
+        QTest::newRow("40 minutes") << 1.0 / 36 << 10.0 / 1440 << " hh:nn ";
+        QTest::newRow("40 seconds") << 40 * s << 10 * s << " hh:nn:ss ";
+        QTest::newRow("39 seconds") << 39 * s << s << " hh:nn:ss ";
+    }
+
+    void automaticTimeAxisSteps() {
+        QFETCH(double, span);
+        QFETCH(double, step);
+        QFETCH(QString, format);
+        const TimeAxisStep r = AutomaticTimeAxisStep(span);
+        QVERIFY(std::fabs(r.Step - step) < 1e-12);
+        QCOMPARE(QString::fromStdString(r.Format), format);
+    }
+
+    void bottomAxisTitleNamesTheDates() {
+        QCOMPARE(QString::fromStdString(BottomAxisTitle(Day0 + 0.25, Day0 + 0.75, true)),
+                 QStringLiteral("Measurement date: 15.03.2023"));
+        QCOMPARE(QString::fromStdString(BottomAxisTitle(Day0, Day0 + 2.5, true)),
+                 QStringLiteral("Measurement time: 15.03.2023 - 17.03.2023"));
+        QCOMPARE(QString::fromStdString(BottomAxisTitle(3.4, 98.6, false)), QStringLiteral("Points: 3-99"));
+    }
+};
+
+QTEST_MAIN(TestChartWindow)
+#include "test_chart_window.moc"

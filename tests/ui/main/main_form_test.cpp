@@ -1,0 +1,417 @@
+// The main window: a logger file handed over becomes a project with its signal chart, charts are saved
+// and reopened, closing asks about unsaved changes, and every command is enabled exactly when its rule
+// says so for each kind of active window.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QtTest>
+
+#include <fstream>
+#include <thread>
+
+#include "charts/document_factory.h"
+#include "charts/signal_document.h"
+#include "core/program_settings.h"
+#include "import/recorder_models.h"
+#include "project/multi_file_project.h"
+#include "project/project_manager.h"
+#include "support/ui_test_util.h"
+#include "ui/charts/chart_child.h"
+#include "ui/charts/chart_table_model.h"
+#include "ui/charts/signal_chart_window.h"
+#include "ui/main/my_project_frame.h"
+
+using namespace ws;
+using namespace ws::ui;
+using wstest::Answers;
+using wstest::TempRoot;
+namespace fs = std::filesystem;
+
+namespace {
+TSignalChartWindow* SignalWindow(TMainForm& w) {
+    for (TMasterChartForm* c : w.ChartWindows())
+        if (auto* s = qobject_cast<TSignalChartWindow*>(c)) return s;
+    return nullptr;
+}
+TChartChild* DataWindow(TMainForm& w) {
+    for (TMasterChartForm* c : w.ChartWindows())
+        if (auto* s = qobject_cast<TChartChild*>(c)) return s;
+    return nullptr;
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    QString startDir_ = QDir::currentPath();
+private slots:
+    void datFileBecomesProjectWithSignalChart() {
+        TempRoot t;
+        const auto dat = wstest::MakeSample(t.root.parent_path() / "Trip.DAT", 500);
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        w.show();
+        w.OpenHandedOverFile(QString::fromStdString(dat.string()));
+
+        // The project on disk, with its own binary copy of the data.
+        QVERIFY(w.Projects().Current());
+        QVERIFY(fs::exists(t.root / "Projects/SFP/Trip/Trip.SFP"));
+        QVERIFY(fs::exists(t.root / "Projects/SFP/Trip/Trip.DAT"));
+        // The data window and the new signal chart of signal 0, unsaved and active.
+        QCOMPARE(w.ChartWindows().size(), 2);
+        TChartChild* data = DataWindow(w);
+        TSignalChartWindow* signal = SignalWindow(w);
+        QVERIFY(data && signal);
+        QCOMPARE(w.ActiveChartWindow(), signal);
+        QCOMPARE(signal->windowTitle(), QStringLiteral("Signal Chart (Unsaved)"));
+        QVERIFY(signal->HasUnsavedChanges());
+        QCOMPARE(signal->Document()->PointCount(0), 500);
+        QCOMPARE(signal->TableModel()->rowCount(), 500);
+        // One signal: no "SignalDiff" column.
+        QCOMPARE(signal->TableModel()->columnCount(), 3);
+        // The signal chart's history names its origin.
+        bool origin = false;
+        for (const auto& e : signal->Document()->OperationHistory())
+            if (e.Code == "ORIG" && e.Text.find("Trip.DAT") != std::string::npos) origin = true;
+        QVERIFY(origin);
+        // The browser lists the data file in "Charts", marked neither (the active chart is unsaved).
+        QCOMPARE(w.Browser()->Captions(TMyProjectFrame::Charts).size(), 1);
+        QVERIFY(w.Browser()->Captions(TMyProjectFrame::Charts).first().startsWith(QStringLiteral("DAT  ")));
+        QVERIFY2(wstest::Messages(w).isEmpty(), qPrintable(wstest::Messages(w)));
+        // Both dialogs were shown: the new project and the extraction panel.
+        QCOMPARE(a.DialogsSeen, 2);
+    }
+
+    void savedChartReopensWithItsAppearance() {
+        TempRoot t;
+        const auto dat = wstest::MakeSample(t.root.parent_path() / "Reef.DAT", 300);
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        w.show();
+        w.OpenHandedOverFile(QString::fromStdString(dat.string()));
+        TSignalChartWindow* signal = SignalWindow(w);
+        QVERIFY(signal);
+        a.Inputs.push_back(std::string("Reef temperature"));  // the alias asked at the first save
+        QVERIFY(signal->SaveChart());
+        QVERIFY(!signal->HasUnsavedChanges());
+        const fs::path file = signal->Document()->FileName();
+        QVERIFY(fs::exists(file));
+        QCOMPARE(QString::fromStdString(file.extension().string()), QStringLiteral(".SDX"));
+        QVERIFY(signal->windowTitle().startsWith(QStringLiteral("Signal Chart (Reef_")));
+        // The project lists it with the alias.
+        const TSingleFileProject* sfp = w.Projects().CurrentSfp();
+        QCOMPARE(sfp->FileCount(), 2);
+        QCOMPARE(QString::fromStdString(sfp->GetAlias(1)), QStringLiteral("Reef temperature"));
+        // A new title goes into the appearance file at once.
+        a.Inputs.push_back(std::string("Custom title"));
+        signal->EditTitle();
+        QVERIFY(fs::exists(file.string() + ".SCT"));
+        QVERIFY(w.CloseAllChartWindows());
+        QCOMPARE(w.ChartWindows().size(), 0);
+
+        // Reopened from the browser: same points, same title.
+        w.Browser()->Click(TMyProjectFrame::Charts, 1);
+        QVERIFY(w.Browser()->Click(TMyProjectFrame::Charts, 1));
+        TSignalChartWindow* again = SignalWindow(w);
+        QVERIFY(again);
+        QCOMPARE(again->Document()->PointCount(0), 300);
+        QCOMPARE(again->GetChart()->TitleFirstLine(), QStringLiteral("Custom title"));
+        QVERIFY(!again->HasUnsavedChanges());
+        QVERIFY(w.Browser()->IsMarked(TMyProjectFrame::Charts, 1));
+    }
+
+    void closingAnUnsavedChartAsks() {
+        TempRoot t;
+        const auto dat = wstest::MakeSample(t.root.parent_path() / "Bay.DAT", 200);
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        w.show();
+        w.OpenHandedOverFile(QString::fromStdString(dat.string()));
+        TSignalChartWindow* signal = SignalWindow(w);
+        QVERIFY(signal);
+        QPointer<QMdiSubWindow> sub = signal->SubWindow();
+        w.Ui().ClearMessageLog();
+        a.Buttons = {DialogButton::Cancel};
+        QVERIFY(!sub->close());
+        QCOMPARE(w.Ui().MessageLog().size(), size_t(1));
+        QCOMPARE(QString::fromStdString(w.Ui().MessageLog()[0].Text),
+                 QStringLiteral("This window has not been saved\ndo you wish to save now?"));
+        a.Buttons = {DialogButton::No};
+        QVERIFY(sub->close());
+        QTRY_VERIFY(sub.isNull());
+        QCOMPARE(w.ChartWindows().size(), 1);
+        // Nothing was written.
+        QCOMPARE(w.Projects().CurrentSfp()->FileCount(), 1);
+    }
+
+    void commandStatesFollowTheActiveWindow_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("enabled");  // commands whose rule enables them
+        QTest::addColumn<bool>("periodic");    // "Create Statistics Chart" takes the periodic statistics flow
+        QTest::newRow("signal") << int(TFileKind::SDX)
+                                << "EventAnalysis Operations DatToSignal PatternAnalysis TemplateSearch Statistics "
+                                   "Subtract CompareSignals" << true;
+        QTest::newRow("event") << int(TFileKind::ESX) << "DatToSignal PatternAnalysis EventSearch Statistics" << false;
+        QTest::newRow("multi-event") << int(TFileKind::MEX) << "DatToSignal PatternAnalysis EventSearch Statistics" << false;
+        QTest::newRow("pattern") << int(TFileKind::PSX) << "DatToSignal PatternAnalysis TemplateSearch Statistics" << false;
+        QTest::newRow("multi-pattern") << int(TFileKind::MPX) << "DatToSignal PatternAnalysis TemplateSearch Statistics"
+                                       << false;
+        QTest::newRow("overlay") << int(TFileKind::ODX) << "EventAnalysis DatToSignal Statistics" << false;
+        QTest::newRow("regression") << int(TFileKind::REA) << "EventAnalysis DatToSignal Statistics" << true;
+        QTest::newRow("logger data") << int(TFileKind::DAT) << "EventAnalysis DatToSignal Statistics" << true;
+        QTest::newRow("statistics") << int(TFileKind::STA) << "EventAnalysis DatToSignal" << true;
+        QTest::newRow("no window") << -1 << "" << false;
+    }
+
+    void commandStatesFollowTheActiveWindow() {
+        QFETCH(int, kind);
+        QFETCH(QString, enabled);
+        QFETCH(bool, periodic);
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        w.show();
+        if (kind >= 0) QVERIFY(w.OpenChartWindow(CreateDocument(static_cast<TFileKind>(kind), LoadFull), true));
+        const std::pair<const char*, Cmd> commands[] = {
+            {"EventAnalysis", Cmd::EventAnalysis},   {"Operations", Cmd::Operations},
+            {"DatToSignal", Cmd::DatToSignal},       {"PatternAnalysis", Cmd::PatternAnalysis},
+            {"EventSearch", Cmd::EventSearch},       {"TemplateSearch", Cmd::TemplateSearch},
+            {"Statistics", Cmd::Statistics},         {"Subtract", Cmd::OpSubtract},
+            {"CompareSignals", Cmd::OpCompareSignals}};
+        const QStringList expected = enabled.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const auto& [name, id] : commands) {
+            const bool rule = expected.contains(QLatin1String(name));
+            QVERIFY2(w.CommandRuleEnabled(id) == rule, name);
+            // A command whose feature is not built stays disabled, and says why. Of the statistics flows
+            // only the periodic one is built.
+            const bool built = CommandInfo(id).Built && (id != Cmd::Statistics || periodic);
+            QCOMPARE(w.Command(id)->isEnabled(), rule && built);
+            if (rule && !built) QVERIFY(w.Command(id)->toolTip().contains(QStringLiteral("not available yet")));
+        }
+        if (kind == int(TFileKind::ODX))
+            QCOMPARE(w.Command(Cmd::Statistics)->toolTip(),
+                     QStringLiteral("Overlay Statistics: not available yet in this version"));
+        QCOMPARE(w.CommandRuleEnabled(Cmd::Filter), kind >= 0);
+        QCOMPARE(w.Command(Cmd::DatToSignal)->isEnabled(), expected.contains(QStringLiteral("DatToSignal")));
+    }
+
+    void projectCommandsNeedAProject() {
+        TempRoot t;
+        const auto dat = wstest::MakeSample(t.root.parent_path() / "Cove.DAT", 50);
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        w.show();
+        for (Cmd id : {Cmd::AddFiles, Cmd::RemoveFiles, Cmd::OverlayChart, Cmd::MultiEventChart,
+                       Cmd::MultiPatternChart, Cmd::Properties, Cmd::MfpAddSfp, Cmd::MfpRemoveSfp, Cmd::MsExtract,
+                       Cmd::MsPeriodicStatistics})
+            QVERIFY2(!w.CommandRuleEnabled(id), CommandInfo(id).Caption);
+        for (Cmd id : {Cmd::NewProject, Cmd::OpenProject, Cmd::SfpNew, Cmd::MfpOpen, Cmd::About, Cmd::UseAlias})
+            QVERIFY2(w.Command(id)->isEnabled(), CommandInfo(id).Caption);
+        auto sfp = w.Projects().NewSfpFromFile(dat, true);
+        QVERIFY(w.Projects().SetCurrent(std::move(sfp), false));
+        w.RefreshMainWindow();
+        QVERIFY(w.Command(Cmd::AddFiles)->isEnabled());
+        QVERIFY(w.Command(Cmd::RemoveFiles)->isEnabled());
+        QVERIFY(w.Command(Cmd::Properties)->isEnabled());
+        QVERIFY(w.Command(Cmd::MsExtract)->isEnabled());
+        QVERIFY(w.Command(Cmd::MsPeriodicStatistics)->isEnabled());
+        QVERIFY(w.CommandRuleEnabled(Cmd::OverlayChart));
+        QVERIFY(!w.CommandRuleEnabled(Cmd::MultiEventChart));
+        QVERIFY(!w.Command(Cmd::MfpAddSfp)->isEnabled());
+        QVERIFY(w.windowTitle().startsWith(QStringLiteral("Wavesifter v")));
+        QVERIFY(w.windowTitle().contains(QStringLiteral(" - Cove.SFP (")));
+        // The main data file cannot be removed.
+        w.Browser()->Select(TMyProjectFrame::Charts, 0);
+        w.RemoveSelected();
+        QVERIFY(wstest::Messages(w).contains(QStringLiteral("You cannot remove the main data file from the project.")));
+        QCOMPARE(w.Projects().CurrentSfp()->FileCount(), 1);
+    }
+
+    void multiChartRulesCountTheProjectsCharts() {
+        TCommandContext c;
+        c.HasProject = true;
+        c.EventChartCount = 1;
+        QVERIFY(!ComputeCommandStates(c)[int(Cmd::MultiEventChart)]);
+        c.EventChartCount = 2;
+        QVERIFY(ComputeCommandStates(c)[int(Cmd::MultiEventChart)]);
+        c.PatternChartCount = 2;
+        QVERIFY(ComputeCommandStates(c)[int(Cmd::MultiPatternChart)]);
+        c.OperationRunning = true;
+        const auto states = ComputeCommandStates(c);
+        QVERIFY(std::none_of(states.begin(), states.end(), [](bool b) { return b; }));
+    }
+
+    void multiFileProjectShowsCollaborationsFirst() {
+        TempRoot t;
+        const auto a1 = wstest::MakeSample(t.root.parent_path() / "One.DAT", 40);
+        const auto a2 = wstest::MakeSample(t.root.parent_path() / "Two.DAT", 40);
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        TProjectManager& pm = w.Projects();
+        auto s1 = pm.NewSfpFromFile(a1, true);
+        auto s2 = pm.NewSfpFromFile(a2, true);
+        TNewMfpRequest r;
+        r.Name = "Both";
+        r.Members = {s1->FileName(), s2->FileName()};
+        r.Overwrite = true;
+        const fs::path sfpFile = s1->FileName();
+        QVERIFY(pm.SetCurrent(pm.NewMfp(r), false));
+        w.RefreshMainWindow();
+        QVERIFY(w.Browser()->CategoryShown(TMyProjectFrame::Collaborations));
+        QCOMPARE(w.Browser()->topLevelItem(0)->text(0), QStringLiteral("Collaborations"));
+        QCOMPARE(w.Browser()->Captions(TMyProjectFrame::Projects).size(), 2);
+        QVERIFY(w.Browser()->IsMarked(TMyProjectFrame::Projects, 0));
+        QCOMPARE(w.HeaderLabel()->text(), QStringLiteral("Charts and Projects:"));
+        QVERIFY(w.Command(Cmd::MfpAddSfp)->isEnabled());
+        // A second click on the second member makes it current.
+        w.Browser()->Click(TMyProjectFrame::Projects, 1);
+        QVERIFY(w.Browser()->Click(TMyProjectFrame::Projects, 1));
+        QCOMPARE(pm.CurrentMember(), 1);
+        QVERIFY(w.Browser()->IsMarked(TMyProjectFrame::Projects, 1));
+        // Back to a single-file project: the category goes.
+        QVERIFY(w.LoadProject(QString::fromStdString(sfpFile.string())));
+        QVERIFY(!w.Browser()->CategoryShown(TMyProjectFrame::Collaborations));
+        QCOMPARE(w.HeaderLabel()->text(), QStringLiteral("Charts in Project:"));
+        QCOMPARE(w.Browser()->topLevelItem(0)->text(0), QStringLiteral("Projects"));
+    }
+
+    void loggerGroupBecomesMultiFileProject() {
+        TempRoot t;
+        // A group of two loggers; the second one's data file is missing.
+        const fs::path folder = t.root.parent_path();
+        std::string grp(4 + 23, '\0');
+        const int32_t types[] = {0, 3};
+        for (int i = 0; i < 2; ++i) {
+            std::string e(128, '\0');
+            e[77] = static_cast<char>(i + 1);
+            e[78] = static_cast<char>(100 + i);
+            e[80] = static_cast<char>(types[i]);
+            grp += e;
+        }
+        { std::ofstream(folder / "Reef.GRP", std::ios::binary) << grp; }
+        const std::string first = std::string("1") + RecorderType(types[0])->Letter + "0100";
+        fs::create_directories(folder / "Reef");
+        wstest::MakeSample(folder / "Reef" / (first + ".DAT"), 30);
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        w.OpenHandedOverFile(QString::fromStdString((folder / "Reef.GRP").string()));
+        auto* mfp = dynamic_cast<TMultiFileProject*>(w.Projects().Current());
+        QVERIFY(mfp);
+        QCOMPARE(mfp->MemberCount(), 1);
+        QVERIFY(fs::exists(t.root / "Projects/MFP/Reef/Reef.MFP"));
+        QVERIFY(w.Browser()->CategoryShown(TMyProjectFrame::Collaborations));
+        // The logger left out is named.
+        QVERIFY2(wstest::Messages(w).contains(QStringLiteral("Logger data file not found")), qPrintable(wstest::Messages(w)));
+        // The project went to the top of the recent projects list.
+        QCOMPARE(QString::fromStdString(w.Settings().RecentProjects().front()),
+                 QString::fromStdString((t.root / "Projects/MFP/Reef/Reef.MFP").string()));
+    }
+
+    void useAliasSwitchesTheBrowserCaptions() {
+        TempRoot t;
+        const auto dat = wstest::MakeSample(t.root.parent_path() / "Alias.DAT", 30);
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        QVERIFY(w.Projects().SetCurrent(w.Projects().NewSfpFromFile(dat, true), false));
+        w.RefreshMainWindow();
+        QVERIFY(w.Command(Cmd::UseAlias)->isChecked());
+        QCOMPARE(w.Browser()->Captions(TMyProjectFrame::Projects).first(), QStringLiteral("Alias"));
+        w.Command(Cmd::UseAlias)->trigger();
+        QVERIFY(!w.Settings().UseAlias());
+        QCOMPARE(w.Browser()->Captions(TMyProjectFrame::Projects).first(), QStringLiteral("Alias.SFP"));
+        QVERIFY(w.Browser()->Captions(TMyProjectFrame::Charts).first().endsWith(QStringLiteral("Alias.DAT")));
+        // The program never changes its working directory.
+        QCOMPARE(QDir::currentPath(), startDir_);
+    }
+
+    void workerThreadMessagesArriveWhole() {
+        TempRoot t;
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        // Caption and text with ";" in them used to vanish; they travel as a structure now.
+        DialogButton answer = DialogButton::None;
+        std::thread worker([&answer] {
+            answer = ShowMessageBoxSafe({"Import; step 2", "Line 3; column 4; bad value", MessageType::Warning}, true);
+        });
+        QTRY_COMPARE(w.Ui().MessageLog().size(), size_t(1));
+        worker.join();
+        QCOMPARE(answer, DialogButton::Ok);
+        const UserMessage& m = w.Ui().MessageLog().front();
+        QCOMPARE(QString::fromStdString(m.Caption), QStringLiteral("Import; step 2"));
+        QCOMPARE(QString::fromStdString(m.Text), QStringLiteral("Line 3; column 4; bad value"));
+        QCOMPARE(m.Type, MessageType::Warning);
+        // A question from a worker gets the user's answer back.
+        a.Buttons = {DialogButton::No};
+        std::thread asker([&answer] {
+            answer = ShowMessageBoxSafe({"Q", "Go on?", MessageType::Confirmation}, true, YesNoButtons());
+        });
+        QTRY_COMPARE(w.Ui().MessageLog().size(), size_t(2));
+        asker.join();
+        QCOMPARE(answer, DialogButton::No);
+    }
+
+    void droppedLoggerFileOpensLikeAHandedOverOne() {
+        TempRoot t;
+        const auto dat = wstest::MakeSample(t.root.parent_path() / "Drop.DAT", 120);
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        w.show();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dat.string()))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &drop);
+        QTRY_VERIFY(SignalWindow(w) != nullptr);
+        QVERIFY(fs::exists(t.root / "Projects/SFP/Drop/Drop.SFP"));
+    }
+
+    void cancelledPanelLeavesNoChartAndNoMessage() {
+        TempRoot t;
+        const auto dat = wstest::MakeSample(t.root.parent_path() / "Quiet.DAT", 80);
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        w.show();
+        // The project dialog is confirmed, the extraction panel cancelled.
+        w.Ui().SetDialogResponder([](QDialog* d) -> std::optional<int> {
+            if (auto* sfp = qobject_cast<TNewSFP*>(d)) return sfp->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
+            return QDialog::Rejected;
+        });
+        w.OpenHandedOverFile(QString::fromStdString(dat.string()));
+        QCOMPARE(w.ChartWindows().size(), 1);
+        QVERIFY(DataWindow(w));
+        QVERIFY(!SignalWindow(w));
+        QVERIFY2(wstest::Messages(w).isEmpty(), qPrintable(wstest::Messages(w)));
+        // The commands are usable again once the operation has ended.
+        QVERIFY(!w.OperationRunning());
+        QVERIFY(w.Command(Cmd::DatToSignal)->isEnabled());
+    }
+
+    void unreadableFileIsReportedAndNothingIsCreated() {
+        TempRoot t;
+        const fs::path bad = t.root.parent_path() / "Broken.DAT";
+        { std::ofstream(bad) << "not a logger file\r\n"; }
+        TMainForm w(t.root);
+        Answers a;
+        a.Install(w);
+        w.OpenHandedOverFile(QString::fromStdString(bad.string()));
+        QVERIFY(!w.Projects().Current());
+        QVERIFY(!fs::exists(t.root / "Projects/SFP/Broken"));
+        QVERIFY(wstest::Messages(w).contains(QStringLiteral("Failed to create project file")));
+        QCOMPARE(w.ChartWindows().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
