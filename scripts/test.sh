@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: core and GUI tests, the core tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and short fuzzing runs.
+# Installs what is missing, builds, and runs every test: the include floors, core and GUI tests, the core
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and short fuzzing runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 jobs=$(nproc)
+
+# An include that points up the floors fails the run before anything is built.
+python3 "$root/scripts/check_floors.py" "$root"
 
 "$root/scripts/build.sh" release
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
