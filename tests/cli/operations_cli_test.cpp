@@ -60,7 +60,7 @@ void WriteSmallChart(const fs::path& path) {
 
 class OperationsCliTest : public wstest::CliTest {
 protected:
-    OperationsCliTest() : CliTest("ws_cli_ops", Start::InFolder) {}
+    OperationsCliTest() : CliTest("cli_ops", Start::InFolder) {}
     fs::path MakeSample(int points) {
         const CliRun r = Cli("make-sample s.DAT --points " + std::to_string(points) + " --channels temp,depth");
         EXPECT_EQ(r.exitCode, 0) << r.err;
