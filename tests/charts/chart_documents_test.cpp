@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <random>
 
 #include "charts/dat_chart_document.h"
 #include "charts/document_factory.h"
@@ -15,6 +14,7 @@
 #include "core/errors.h"
 #include "model/signal_definition_manager.h"
 #include "project/single_file_project.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {
@@ -32,23 +32,6 @@ std::unique_ptr<TSignalDefinition> Def(const char* unit, const char* description
     if (description) d->Description = description;
     return d;
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("ws-charts-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
 
 TEST(ChartDocuments, SignalChartShortNameFromTokenOrUnitLetter) {
     TSignalChartData signal;
@@ -244,7 +227,7 @@ TEST(ChartDocuments, DatHistoryIsSeededOnlyInsideAProject) {
 }
 
 TEST(ChartDocuments, EveryKindRoundTripsThroughItsFile) {
-    TempFolder dir;
+    wstest::TempDir dir("charts");
     auto reopen = [&](TWavesifterResultData& doc, const std::string& name) {
         doc.SetFileName(dir / name);
         doc.Save();
@@ -301,7 +284,7 @@ TEST(ChartDocuments, EveryKindRoundTripsThroughItsFile) {
 }
 
 TEST(ChartDocuments, ReloadFullyKeepsTheObject) {
-    TempFolder dir;
+    wstest::TempDir dir("charts");
     TSignalChartData chart;
     chart.AddSignalForUnit(Unit("Celsius"));
     chart.AppendPoint(0, 1, 40000, 1.5);

@@ -23,6 +23,9 @@ namespace ws {
 namespace {
 
 namespace fs = std::filesystem;
+using wstest::TempDir;
+using wstest::ReadAll;
+using wstest::WriteAll;
 
 const fs::path kDat = fs::path(WS_TEST_DATA) / "project" / "1T1234.DAT";
 
@@ -40,7 +43,7 @@ std::string Xml(const std::string& root, const std::string& body) {
 }
 
 TEST(DocumentFactory, LoggerTextExportBecomesADatDocumentAndIsSavedBinary) {
-    TestDir dir("factorydat");
+    TempDir dir("factorydat");
     const fs::path copy = dir.path() / "X.DAT";
     fs::copy_file(kDat, copy);
     ResultDataPtr doc = OpenDocument(copy, LoadFull, AllFileKinds, nullptr);
@@ -71,7 +74,7 @@ TEST(DocumentFactory, LoggerTextExportBecomesADatDocumentAndIsSavedBinary) {
 }
 
 TEST(DocumentFactory, DamagedBinaryFileIsReportedNotReadAsText) {
-    TestDir dir("factorybad");
+    TempDir dir("factorybad");
     const fs::path file = dir.path() / "X.DAT";
     fs::copy_file(kDat, file);
     ResultDataPtr doc = OpenDocument(file, LoadFull, AllFileKinds, nullptr);
@@ -96,7 +99,7 @@ TEST(DocumentFactory, DamagedBinaryFileIsReportedNotReadAsText) {
 }
 
 TEST(DocumentFactory, TextThatIsNoXmlFailsInTheXmlReader) {
-    TestDir dir("factoryxml");
+    TempDir dir("factoryxml");
     const fs::path file = dir.path() / "Y.SDX";
     WriteAll(file, "this is neither the binary form nor XML\r\n");
     EXPECT_EQ(ErrorOf([&] { OpenDocument(file, LoadFull, AllFileKinds, nullptr); }), "Invalid file format");
@@ -110,7 +113,7 @@ TEST(DocumentFactory, TextThatIsNoXmlFailsInTheXmlReader) {
 }
 
 TEST(DocumentFactory, KindMaskAndFileFormatTypeAreChecked) {
-    TestDir dir("factorykind");
+    TempDir dir("factorykind");
     const fs::path sdx = dir.path() / "A.SDX";
     WriteAll(sdx, Xml("SIGNAL-CHART", "<FILE-FORMAT TYPE=\"ESX\" ALIAS=\"x\"/>"));
     EXPECT_EQ(ErrorOf([&] { OpenDocument(sdx, LoadFull, AllFileKinds, nullptr); }),
@@ -131,7 +134,7 @@ TEST(DocumentFactory, KindMaskAndFileFormatTypeAreChecked) {
 }
 
 TEST(DocumentFactory, XmlSignalChartWithDefinitionsPointsAndHistory) {
-    TestDir dir("factoryxmlsig");
+    TempDir dir("factoryxmlsig");
     const fs::path file = dir.path() / "Trip_S1.SDX";
     WriteAll(file, Xml("SIGNAL-CHART",
                        "<FILE-FORMAT TYPE=\"SDX\" ALIAS=\"Old chart\"/>"
@@ -175,7 +178,7 @@ TEST(DocumentFactory, XmlSignalChartWithDefinitionsPointsAndHistory) {
 }
 
 TEST(DocumentFactory, UnitsFromTitlesAndTheChannelDefinitionPrompt) {
-    TestDir dir("factorytitles");
+    TempDir dir("factorytitles");
     const fs::path file = dir.path() / "T.SDX";
     WriteAll(file, Xml("SIGNAL-CHART",
                        "<SIGNAL-DEFINITION><TABLE-TITLE>Temp(\xb0" "C)</TABLE-TITLE></SIGNAL-DEFINITION>"
@@ -207,7 +210,7 @@ TEST(DocumentFactory, UnitsFromTitlesAndTheChannelDefinitionPrompt) {
 }
 
 TEST(DocumentFactory, SideFileCountsPlaceRecordsAndKeepEmptySlots) {
-    TestDir dir("factorybin");
+    TempDir dir("factorybin");
     const fs::path file = dir.path() / "M.MEX";
     WriteAll(file, Xml("MULTI-EVENT-CHART", "<SIGNAL-DATA-BIN SIGNAL0=\"3\" SIGNAL1=\"-1\" SIGNAL2=\"2\"/>"));
     std::string bin;
@@ -245,7 +248,7 @@ TEST(DocumentFactory, SideFileCountsPlaceRecordsAndKeepEmptySlots) {
 }
 
 TEST(DocumentFactory, XmlEventsWithoutAmplitudeOrLevel) {
-    TestDir dir("factoryevents");
+    TempDir dir("factoryevents");
     const fs::path file = dir.path() / "E.ESX";
     WriteAll(file, Xml("EVENT-SIGNAL-CHART",
                        "<EVENT-DEFINITION TEXT=\"Dive\" PLAYER=\"p\" COLOR=\"255\" ID=\"0\"/>"
@@ -270,7 +273,7 @@ TEST(DocumentFactory, XmlEventsWithoutAmplitudeOrLevel) {
 }
 
 TEST(DocumentFactory, XmlStatisticsPeriodAndEmptySlots) {
-    TestDir dir("factorysta");
+    TempDir dir("factorysta");
     const fs::path file = dir.path() / "S.STE";
     WriteAll(file, Xml("STATISTICS-CHART",
                        "<FILE-FORMAT TYPE=\"STE\"/>"
@@ -311,7 +314,7 @@ TEST(DocumentFactory, XmlStatisticsPeriodAndEmptySlots) {
 }
 
 TEST(FileHandler, KeepsEachDocumentOnceAndCompletesPartialOnes) {
-    TestDir dir("handler");
+    TempDir dir("handler");
     const fs::path file = dir.path() / "X.DAT";
     fs::copy_file(kDat, file);
     OpenDocument(file, LoadFull, AllFileKinds, nullptr)->Save();
@@ -357,7 +360,7 @@ TEST(ResultData, HistoryMergeAndRename) {
 }
 
 TEST(ResultData, SavingIntoAProjectNeverOverwrites) {
-    TestDir dir("saveinto");
+    TempDir dir("saveinto");
     tFileHandler handler;
     TProjectEnvironment env;
     env.FileHandler = &handler;

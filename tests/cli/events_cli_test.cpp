@@ -22,7 +22,7 @@ using wstest::Slurp;
 
 class EventsCliTest : public wstest::CliTest {
 protected:
-    EventsCliTest() : CliTest("ws_cli_events", Start::OwnHome) {}
+    EventsCliTest() : CliTest("cli_events", Start::OwnHome) {}
     void SetUp() override {
         CliTest::SetUp();
         dat_ = std::filesystem::path(WS_TEST_DATA) / "events" / "levels.dat";

@@ -21,7 +21,7 @@ using wstest::Slurp;
 
 class InfoBinaryTest : public wstest::CliTest {
 protected:
-    InfoBinaryTest() : CliTest("ws_cli_bin") {}
+    InfoBinaryTest() : CliTest("cli_bin") {}
     CliRun Info(const fs::path& file, const std::string& flags) { return Cli("info " + Quote(file.string()) + " " + flags); }
     fs::path WriteVariant(const std::string& name, std::string bytes) {
         const fs::path p = dir_ / name;

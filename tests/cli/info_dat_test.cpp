@@ -19,7 +19,7 @@ using wstest::Slurp;
 
 class DatCliTest : public wstest::CliTest {
 protected:
-    DatCliTest() : CliTest("ws_cli_dat") {}
+    DatCliTest() : CliTest("cli_dat") {}
     std::filesystem::path Write(const std::string& name, const std::string& bytes) {
         const auto p = dir_ / name;
         std::ofstream(p, std::ios::binary) << bytes;

@@ -1,10 +1,6 @@
 // wavesifter-cli signal, extract and stats, run as separate processes: outputs, CSV form, errors, and
 // Ctrl-C leaving no file behind.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -64,7 +60,7 @@ void WriteSmallChart(const fs::path& path) {
 
 class OperationsCliTest : public wstest::CliTest {
 protected:
-    OperationsCliTest() : CliTest("ws_cli_ops", Start::InFolder) {}
+    OperationsCliTest() : CliTest("cli_ops", Start::InFolder) {}
     fs::path MakeSample(int points) {
         const CliRun r = Cli("make-sample s.DAT --points " + std::to_string(points) + " --channels temp,depth");
         EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -224,47 +220,23 @@ TEST_F(OperationsCliTest, CtrlCCancelsCleanlyWithoutHalfWrittenFiles) {
         c.SetFileName(dir_ / "big.SDX");
         c.Save();
     }
-    int errPipe[2];
-    ASSERT_EQ(::pipe(errPipe), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(errPipe[1], STDERR_FILENO);
-        ::close(errPipe[0]);
-        if (::chdir(dir_.c_str()) != 0) ::_exit(99);
-        ::execl(WS_CLI_PATH, WS_CLI_PATH, "stats", "big.SDX", "--period", "100 Points", "--progress", "-o", "big.STA",
-                "--csv", "big.csv", static_cast<char*>(nullptr));
-        ::_exit(98);
-    }
-    ::close(errPipe[1]);
-    std::string err;
-    bool signalled = false;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(errPipe[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        err.append(buffer, static_cast<size_t>(got));
-        if (!signalled && err.find("Calculating Statistics") != std::string::npos) {
-            ::kill(pid, SIGINT);
-            signalled = true;
-        }
-    }
-    ::close(errPipe[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(signalled) << err;
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal: " << err;
+    const InterruptedRun r = CliInterruptedWhen({"stats", "big.SDX", "--period", "100 Points", "--progress", "-o",
+                                                 "big.STA", "--csv", "big.csv"},
+                                                "Calculating Statistics");
+    const std::string& err = r.err;
+    ASSERT_TRUE(r.interrupted) << err;
+    ASSERT_GE(r.exitCode, 0) << "ended by a signal: " << err;
     // Nothing but the input, whichever way it ended, is left half-made: no temporary files.
     for (const auto& entry : fs::directory_iterator(dir_)) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "big.SDX" || name == "big.STA" || name == "big.csv") << name;
     }
-    if (WEXITSTATUS(status) == 130) {
+    if (r.exitCode == 130) {
         EXPECT_NE(err.find("Cancelled: nothing was written"), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(dir_ / "big.STA"));
         EXPECT_FALSE(fs::exists(dir_ / "big.csv"));
     } else {
-        ASSERT_EQ(WEXITSTATUS(status), 0) << err;
+        ASSERT_EQ(r.exitCode, 0) << err;
         ResultDataPtr doc = OpenDocument(dir_ / "big.STA", LoadFull, KindBit(TFileKind::STA), nullptr);
         EXPECT_EQ(static_cast<TSignalDocument&>(*doc).PointCount(0), 30000);
         EXPECT_EQ(Lines(Slurp(dir_ / "big.csv")).size(), 30001u);

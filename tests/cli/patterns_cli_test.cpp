@@ -38,7 +38,7 @@ using wstest::Slurp;
 
 class PatternsCliTest : public wstest::CliTest {
 protected:
-    PatternsCliTest() : CliTest("ws_cli_patterns", Start::OwnHome) {}
+    PatternsCliTest() : CliTest("cli_patterns", Start::OwnHome) {}
     bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
     void WriteEventChart(const std::string& name, int events) {

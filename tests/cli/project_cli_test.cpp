@@ -1,54 +1,41 @@
 // The project commands of wavesifter-cli, run as a user would, and the project part of `info`.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "../../src/cli/info_project.cpp"  // the `info` part for projects, tested without the command
 #include "core/errors.h"
 #include "import/recorder_models.h"
-#include "support/temp_dir.h"
+#include "support/cli_runner.h"
 
 namespace ws {
 namespace {
 
 namespace fs = std::filesystem;
+using wstest::CliRun;
+using wstest::ReadAll;
+using wstest::WriteAll;
 
-struct CliRun {
-    int code;
-    std::string out;
+// The tests name files anywhere, not only in the temporary folder.
+std::string Quote(const fs::path& p) { return wstest::Quote(p.string()); }
+
+class CliProjects : public wstest::CliTest {
+protected:
+    CliProjects() : CliTest("cli_projects") {}
 };
-
-// Runs the tool with stderr sent to a file; returns exit code and stdout.
-CliRun Cli(const std::string& args, const fs::path& errFile) {
-    const std::string cmd = std::string(WS_CLI_PATH) + " " + args + " 2>" + errFile.string();
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 std::string Trimmed(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     return s;
 }
 
-TEST(CliProjects, NewProjectFromASampleAndInfoOnEveryMember) {
-    TestDir dir("cli");
-    const fs::path err = dir.path() / "err.txt";
-    const fs::path home = dir.path() / "home";
-    const fs::path dat = dir.path() / "Sample.DAT";
-    ASSERT_EQ(Cli("make-sample " + Quote(dat) + " --points 40 --channels temp,depth", err).code, 0);
+TEST_F(CliProjects, NewProjectFromASampleAndInfoOnEveryMember) {
+    const fs::path home = dir_ / "home";
+    const fs::path dat = dir_ / "Sample.DAT";
+    ASSERT_EQ(Cli("make-sample " + Quote(dat) + " --points 40 --channels temp,depth").exitCode, 0);
 
-    const CliRun made = Cli("new-project " + Quote(dat) + " --name Trip --description 'Test trip' --home " + Quote(home), err);
-    ASSERT_EQ(made.code, 0) << ReadAll(err);
+    const CliRun made = Cli("new-project " + Quote(dat) + " --name Trip --description 'Test trip' --home " + Quote(home));
+    ASSERT_EQ(made.exitCode, 0) << made.err;
     const fs::path sfp = home / "Projects" / "SFP" / "Trip" / "Trip.SFP";
     EXPECT_EQ(Trimmed(made.out), sfp.string());
     ASSERT_TRUE(fs::exists(sfp));
@@ -67,8 +54,8 @@ TEST(CliProjects, NewProjectFromASampleAndInfoOnEveryMember) {
     EXPECT_TRUE(info["missing"].empty());
 
     // info on the member itself agrees: the same kind, its description is the project's alias.
-    const CliRun m = Cli("info " + Quote(member["file"].get<std::string>()) + " --json", err);
-    ASSERT_EQ(m.code, 0) << ReadAll(err);
+    const CliRun m = Cli("info " + Quote(member["file"].get<std::string>()) + " --json");
+    ASSERT_EQ(m.exitCode, 0) << m.err;
     const nlohmann::json memberInfo = nlohmann::json::parse(m.out);
     EXPECT_EQ(memberInfo["kind"], "DAT");
     EXPECT_EQ(memberInfo["description"], member["alias"]);
@@ -77,10 +64,11 @@ TEST(CliProjects, NewProjectFromASampleAndInfoOnEveryMember) {
 
     // A second run keeps the existing project unless told otherwise.
     const std::string before = ReadAll(sfp);
-    EXPECT_EQ(Cli("new-project " + Quote(dat) + " --name Trip --home " + Quote(home), err).code, 1);
-    EXPECT_NE(ReadAll(err).find("Project already exists"), std::string::npos);
+    const CliRun kept = Cli("new-project " + Quote(dat) + " --name Trip --home " + Quote(home));
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_NE(kept.err.find("Project already exists"), std::string::npos);
     EXPECT_EQ(ReadAll(sfp), before);
-    EXPECT_EQ(Cli("new-project " + Quote(dat) + " --name Trip --overwrite --home " + Quote(home), err).code, 0);
+    EXPECT_EQ(Cli("new-project " + Quote(dat) + " --name Trip --overwrite --home " + Quote(home)).exitCode, 0);
 
     // A missing member is listed, the project still opens.
     fs::remove(sfp.parent_path() / "Sample.DAT");
@@ -89,21 +77,22 @@ TEST(CliProjects, NewProjectFromASampleAndInfoOnEveryMember) {
     EXPECT_EQ(again["missing"].size(), 1u);
 }
 
-TEST(CliProjects, BadInputExitsWithAClearMessage) {
-    TestDir dir("clibad");
-    const fs::path err = dir.path() / "err.txt";
-    const fs::path home = dir.path() / "home";
-    const fs::path junk = dir.path() / "Junk.DAT";
+TEST_F(CliProjects, BadInputExitsWithAClearMessage) {
+    const fs::path home = dir_ / "home";
+    const fs::path junk = dir_ / "Junk.DAT";
     WriteAll(junk, "junk\r\n");
-    EXPECT_EQ(Cli("new-project " + Quote(junk) + " --home " + Quote(home), err).code, 1);
-    EXPECT_NE(ReadAll(err).find("Invalid DAT File"), std::string::npos);
+    const CliRun junkRun = Cli("new-project " + Quote(junk) + " --home " + Quote(home));
+    EXPECT_EQ(junkRun.exitCode, 1);
+    EXPECT_NE(junkRun.err.find("Invalid DAT File"), std::string::npos);
     EXPECT_FALSE(fs::exists(home / "Projects" / "SFP" / "Junk"));
-    EXPECT_EQ(Cli("new-project " + Quote(dir.path() / "None.DAT") + " --home " + Quote(home), err).code, 1);
-    EXPECT_NE(ReadAll(err).find("File not found"), std::string::npos);
-    EXPECT_EQ(Cli("new-group " + Quote(dir.path() / "None.GRP") + " --home " + Quote(home), err).code, 1);
-    EXPECT_NE(ReadAll(err).find("File not found"), std::string::npos);
+    const CliRun noDat = Cli("new-project " + Quote(dir_ / "None.DAT") + " --home " + Quote(home));
+    EXPECT_EQ(noDat.exitCode, 1);
+    EXPECT_NE(noDat.err.find("File not found"), std::string::npos);
+    const CliRun noGrp = Cli("new-group " + Quote(dir_ / "None.GRP") + " --home " + Quote(home));
+    EXPECT_EQ(noGrp.exitCode, 1);
+    EXPECT_NE(noGrp.err.find("File not found"), std::string::npos);
 
-    const fs::path truncated = dir.path() / "T.SFP";
+    const fs::path truncated = dir_ / "T.SFP";
     WriteAll(truncated, "Name T\r\nFormatVersion 1\r\nProjectType SFP\r\nFile 0 T.D");
     try {
         cli::InfoProject(truncated);
@@ -117,10 +106,8 @@ void PutLE(std::string& s, uint64_t v, int n) {
     for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-TEST(CliProjects, NewGroupWithOneOfThreeLoggersMissing) {
-    TestDir dir("cligrp");
-    const fs::path err = dir.path() / "err.txt";
-    const fs::path home = dir.path() / "home";
+TEST_F(CliProjects, NewGroupWithOneOfThreeLoggersMissing) {
+    const fs::path home = dir_ / "home";
     std::string grp;
     PutLE(grp, 0, 4);
     grp += std::string(23, '\0');
@@ -132,19 +119,19 @@ TEST(CliProjects, NewGroupWithOneOfThreeLoggersMissing) {
         e[80] = static_cast<char>(types[i]);
         grp += e;
     }
-    WriteAll(dir.path() / "Reef.GRP", grp);
-    fs::create_directories(dir.path() / "Reef");
+    WriteAll(dir_ / "Reef.GRP", grp);
+    fs::create_directories(dir_ / "Reef");
     auto name = [&](int i) {
         return std::to_string(i + 1) + RecorderType(types[i])->Letter + "0" + std::to_string(100 + i);
     };
     for (int i : {0, 2}) {
-        ASSERT_EQ(Cli("make-sample " + Quote(dir.path() / "Reef" / (name(i) + ".DAT")) + " --points 10", err).code, 0);
+        ASSERT_EQ(Cli("make-sample " + Quote(dir_ / "Reef" / (name(i) + ".DAT")) + " --points 10").exitCode, 0);
     }
-    const CliRun r = Cli("new-group " + Quote(dir.path() / "Reef.GRP") + " --home " + Quote(home), err);
-    ASSERT_EQ(r.code, 0) << ReadAll(err);
+    const CliRun r = Cli("new-group " + Quote(dir_ / "Reef.GRP") + " --home " + Quote(home));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     const fs::path mfp = home / "Projects" / "MFP" / "Reef" / "Reef.MFP";
     EXPECT_EQ(Trimmed(r.out), mfp.string());
-    EXPECT_NE(ReadAll(err).find(name(1) + ".DAT"), std::string::npos);  // the missing logger is named
+    EXPECT_NE(r.err.find(name(1) + ".DAT"), std::string::npos);  // the missing logger is named
 
     // Member paths are relative to this home's Projects folder; info finds them through the MFP's place.
     const std::string text = ReadAll(mfp);

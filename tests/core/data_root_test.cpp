@@ -6,38 +6,26 @@
 
 #include "core/data_root.h"
 #include "core/errors.h"
+#include "support/temp_dir.h"
 
 using namespace ws;
 namespace fs = std::filesystem;
-
-namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/ws_root_XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-} // namespace
+using wstest::TempDir;
 
 TEST(DataRoot, OrderOfSources) {
-    TempDir exe;
+    TempDir exe("root");
     DataRootSources s;
     s.HomeArgument = fs::path("/arg");
     s.HomeEnvironment = fs::path("/env");
-    s.ExecutableDirectory = exe.path;
+    s.ExecutableDirectory = exe.path();
     s.XdgDataHome = fs::path("/xdg");
     s.UserHome = fs::path("/home/u");
     EXPECT_EQ(ResolveDataRoot(s), fs::path("/arg"));
     s.HomeArgument.reset();
     EXPECT_EQ(ResolveDataRoot(s), fs::path("/env"));
     s.HomeEnvironment = fs::path();  // empty counts as absent
-    EXPECT_EQ(ResolveDataRoot(s), exe.path);
-    s.ExecutableDirectory = exe.path / "missing";  // not a writable folder
+    EXPECT_EQ(ResolveDataRoot(s), exe.path());
+    s.ExecutableDirectory = exe.path() / "missing";  // not a writable folder
     EXPECT_EQ(ResolveDataRoot(s), fs::path("/xdg/Wavesifter"));
     s.XdgDataHome.reset();
     EXPECT_EQ(ResolveDataRoot(s), fs::path("/home/u/.local/share/Wavesifter"));
@@ -63,17 +51,17 @@ TEST(DataRoot, HomeArgument) {
 }
 
 TEST(DataRoot, LayoutAndFileNames) {
-    TempDir root;
-    CreateDataLayout(root.path);
-    CreateDataLayout(root.path);  // again: nothing to do, no error
+    TempDir root("root");
+    CreateDataLayout(root.path());
+    CreateDataLayout(root.path());  // again: nothing to do, no error
     for (const char* d : {"Projects/SFP", "Projects/MFP", "settings", "db", "Help", "PatternTemplates"})
-        EXPECT_TRUE(fs::is_directory(root.path / d)) << d;
-    EXPECT_EQ(SettingsFilePath(root.path), root.path / "settings" / "wavesifter.ini");
-    EXPECT_EQ(UnitsFilePath(root.path), root.path / "settings" / "units.ini");
-    EXPECT_EQ(ResolveInDataRoot(root.path, "db\\chart.db"), root.path / "db" / "chart.db");
-    EXPECT_EQ(ResolveInDataRoot(root.path, "/abs/x"), fs::path("/abs/x"));
+        EXPECT_TRUE(fs::is_directory(root.path() / d)) << d;
+    EXPECT_EQ(SettingsFilePath(root.path()), root.path() / "settings" / "wavesifter.ini");
+    EXPECT_EQ(UnitsFilePath(root.path()), root.path() / "settings" / "units.ini");
+    EXPECT_EQ(ResolveInDataRoot(root.path(), "db\\chart.db"), root.path() / "db" / "chart.db");
+    EXPECT_EQ(ResolveInDataRoot(root.path(), "/abs/x"), fs::path("/abs/x"));
     // A file where a folder belongs.
-    TempDir other;
-    { FILE* f = std::fopen((other.path / "db").c_str(), "w"); std::fclose(f); }
-    EXPECT_THROW(CreateDataLayout(other.path), Error);
+    TempDir other("root");
+    { FILE* f = std::fopen((other.path() / "db").c_str(), "w"); std::fclose(f); }
+    EXPECT_THROW(CreateDataLayout(other.path()), Error);
 }

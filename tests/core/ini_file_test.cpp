@@ -7,23 +7,11 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/ini_file.h"
+#include "support/temp_dir.h"
 
 using namespace ws;
 namespace fs = std::filesystem;
-
-namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/ws_ini_XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-} // namespace
+using wstest::TempDir;
 
 TEST(IniFile, LookupIgnoresLetterCaseAndReadsLfFiles) {
     TIniFile ini;
@@ -104,8 +92,8 @@ TEST(IniFile, EraseDeleteAndSections) {
 }
 
 TEST(IniFile, DiskIsWindows1252AndSaveIsAtomic) {
-    TempDir dir;
-    const fs::path f = dir.path / "sub" / "s.ini";
+    TempDir dir("ini");
+    const fs::path f = dir.path() / "sub" / "s.ini";
     TIniFile ini(f);  // missing file: empty
     ini.WriteString("Directories", "KelpnetDirectory", "/data/M\xC3\xBCller \xC2\xB0");
     ini.Save();  // creates the folder
@@ -115,8 +103,8 @@ TEST(IniFile, DiskIsWindows1252AndSaveIsAtomic) {
 }
 
 TEST(IniFile, TextWithoutAWindows1252FormIsNotLost) {
-    TempDir dir;
-    const fs::path f = dir.path / "s.ini";
+    TempDir dir("ini");
+    const fs::path f = dir.path() / "s.ini";
     TIniFile ini(f);
     const std::string path = "/data/\xCE\xA9-\xE6\x97\xA5";
     ini.WriteString("RecentProjects", "P0", path);
@@ -126,10 +114,10 @@ TEST(IniFile, TextWithoutAWindows1252FormIsNotLost) {
 }
 
 TEST(IniFile, UnreadableFileRaisesAClearError) {
-    TempDir dir;
-    fs::create_directory(dir.path / "s.ini");
+    TempDir dir("ini");
+    fs::create_directory(dir.path() / "s.ini");
     try {
-        TIniFile ini(dir.path / "s.ini");
+        TIniFile ini(dir.path() / "s.ini");
         FAIL() << "a folder must not load as settings";
     } catch (const Error& e) {
         const std::string m = e.what();
@@ -137,8 +125,8 @@ TEST(IniFile, UnreadableFileRaisesAClearError) {
         EXPECT_NE(m.find("s.ini"), std::string::npos) << m;
     }
     if (::geteuid() != 0) {
-        WriteFileAtomic(dir.path / "locked.ini", "[A]\r\nx=1\r\n");
-        fs::permissions(dir.path / "locked.ini", fs::perms::none);
-        EXPECT_THROW(TIniFile(dir.path / "locked.ini"), Error);
+        WriteFileAtomic(dir.path() / "locked.ini", "[A]\r\nx=1\r\n");
+        fs::permissions(dir.path() / "locked.ini", fs::perms::none);
+        EXPECT_THROW(TIniFile(dir.path() / "locked.ini"), Error);
     }
 }

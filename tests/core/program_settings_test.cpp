@@ -8,22 +8,17 @@
 #include "core/data_root.h"
 #include "core/errors.h"
 #include "core/program_settings.h"
+#include "support/temp_dir.h"
 
 using namespace ws;
 namespace fs = std::filesystem;
 
 namespace {
+// A data root with its layout.
 struct TempRoot {
-    fs::path path;
-    TempRoot() {
-        char tmpl[] = "/tmp/ws_settings_XXXXXX";
-        path = ::mkdtemp(tmpl);
-        CreateDataLayout(path);
-    }
-    ~TempRoot() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+    wstest::TempDir dir{"settings"};
+    fs::path path = dir.path();
+    TempRoot() { CreateDataLayout(path); }
     void WriteSettings(const std::string& text) const { WriteFileAtomic(SettingsFilePath(path), text); }
 };
 

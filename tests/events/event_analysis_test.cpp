@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "events/event_analysis.h"
 #include "model/signal_definition_manager.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {
@@ -266,9 +267,6 @@ TEST(LevelDetectionTest, SinglePassMatchesThePointByPointRuleOnRandomSignals) {
 class EventChartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ws_events_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
         auto d = std::make_unique<TSignalDefinition>(Unit("Temperature", "Celsius"));
         d->Decimals = 2;
         d->Description = "Water";
@@ -279,11 +277,8 @@ protected:
         for (int k = 0; k < 5; ++k) source_.AppendPoint(0, 100 + k, T(k), values[k]);
         source_.AddHistory("A.DAT", "DAT", "DAT file: A.DAT");
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path dir_;
+    wstest::TempDir tmp_{"events"};
+    const std::filesystem::path dir_ = tmp_.path();
     TSignalChartData source_;
 };
 

@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "events/event_chart_editor.h"
 #include "model/signal_definition_manager.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {
@@ -220,16 +221,8 @@ TEST(EventEditorTest, EditTextsNewTypesAndRemovals) {
 
 class ChangeReportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ws_edit_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path dir_;
+    wstest::TempDir tmp_{"edit"};
+    const std::filesystem::path dir_ = tmp_.path();
 };
 
 TEST_F(ChangeReportTest, SavingWritesTheReportOnceWithCountersAndStatistics) {

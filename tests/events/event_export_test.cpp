@@ -11,6 +11,7 @@
 #include "core/date_time.h"
 #include "core/errors.h"
 #include "events/event_export.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {
@@ -51,13 +52,6 @@ protected:
         event(4, D + 1, D + 1.5, 0.04L, 0);
         event(5, D + 1.5, D + 2, 2, 0);               // empty parameter: not a slope event
         event(1, D + 2, D + 2.25, -0.04L, 1);         // -0.4 rounds to 0: TA0
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ws_export_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     void event(int32_t type, double start, double end, long double amplitude, int32_t level) {
         TEventData* e = events_.AddNew();
@@ -71,7 +65,8 @@ protected:
 
     tEventDefinitionWriteList types_;
     tEventDataWriteList events_;
-    std::filesystem::path dir_;
+    wstest::TempDir tmp_{"export"};
+    const std::filesystem::path dir_ = tmp_.path();
 };
 
 TEST_F(ExportTest, CsvMatchesTheFixtureForBothDecimalSeparators) {

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/program_settings.h"
 #include "events/level_table.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {
@@ -147,16 +148,8 @@ TEST(LevelTableEditorTest, CountChecksAndEditsReportTheirStatus) {
 
 class LevelTemplateTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ws_levels_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path dir_;
+    wstest::TempDir tmp_{"levels"};
+    const std::filesystem::path dir_ = tmp_.path();
 };
 
 TEST_F(LevelTemplateTest, OkStoresAskingBeforeReplacingAndTheTableReadsBack) {

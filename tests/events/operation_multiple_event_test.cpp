@@ -8,6 +8,7 @@
 #include "core/regional_settings.h"
 #include "events/operation_multiple_event.h"
 #include "model/signal_definition_manager.h"
+#include "support/recording_ui.h"
 
 namespace ws {
 namespace {
@@ -30,23 +31,6 @@ std::unique_ptr<TSignalEventChartData> Chart(const std::string& file, const std:
     c->AddHistory(file, "SGNL", "from " + file);
     return c;
 }
-
-class RecordingUi : public IUserInterface {
-public:
-    void ShowMessage(const UserMessage& m) override { messages.push_back(m.Text); }
-    DialogButton Ask(const UserMessage&, const QuestionButtons& b) override { return b.Default; }
-    bool RequestParameters(TOperation&) override {
-        ++parameterRequests;
-        return true;
-    }
-    void OpenChart(std::unique_ptr<TWavesifterResultData> d) override { opened.push_back(std::move(d)); }
-    void Progress(const ProgressStack& stack) override {
-        if (!stack.empty()) lines.push_back(stack.back().DisplayLine());
-    }
-    std::vector<std::string> messages, lines;
-    std::vector<std::unique_ptr<TWavesifterResultData>> opened;
-    int parameterRequests = 0;
-};
 
 class MultiEventTest : public ::testing::Test {
 protected:
@@ -111,30 +95,31 @@ TEST_F(MultiEventTest, CombinesSignalsTypesEventsAndWritesTheHistoryBlock) {
 }
 
 TEST_F(MultiEventTest, RunsAsAnOperationWithItsFiveSteps) {
-    RecordingUi ui;
+    wstest::TRecordingUserInterface ui;
     TOperationMultipleEventData input;
     input.Charts = {a_.get(), b_.get()};
     input.AskUser = false;
     input.ShowResult = true;
     TOperationOutcome out = ExecuteOperation(ui, [](TFunctionStatus& s) { return std::make_unique<TOperationMultipleEvent>(s); }, input);
     ASSERT_EQ(out.Kind, TOperationOutcomeKind::Completed) << out.Message;
-    ASSERT_EQ(ui.opened.size(), 1u);
-    EXPECT_NE(dynamic_cast<TMultiEventChartData*>(ui.opened[0].get()), nullptr);
-    EXPECT_EQ(ui.parameterRequests, 0);
+    ASSERT_EQ(ui.Opened.size(), 1u);
+    EXPECT_NE(dynamic_cast<TMultiEventChartData*>(ui.Opened[0].get()), nullptr);
+    EXPECT_EQ(ui.ParameterRequests, 0);
+    const std::vector<std::string> lines = ui.TopLines();
     for (const char* line : {"Multiple Events (1/5): Validate Input Data", "Multiple Events (3/5): Combining Events",
                              "Multiple Events (5/5): Finalizing Result"})
-        EXPECT_NE(std::find(ui.lines.begin(), ui.lines.end(), line), ui.lines.end()) << line;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 
     // One chart is not enough: the operation fails with its message and leaves no result.
-    RecordingUi ui2;
+    wstest::TRecordingUserInterface ui2;
     TOperationMultipleEventData one;
     one.Charts = {a_.get()};
     one.AskUser = true;  // the dialog is asked for first
     TOperationOutcome failed = ExecuteOperation(ui2, [](TFunctionStatus& s) { return std::make_unique<TOperationMultipleEvent>(s); }, one);
     EXPECT_EQ(failed.Kind, TOperationOutcomeKind::Failed);
     EXPECT_EQ(failed.Message, "At least two event charts are needed for a multi-event chart");
-    EXPECT_EQ(ui2.parameterRequests, 1);
-    EXPECT_TRUE(ui2.opened.empty());
+    EXPECT_EQ(ui2.ParameterRequests, 1);
+    EXPECT_TRUE(ui2.Opened.empty());
 }
 
 TEST(MultiEventSourceListTest, FiltersCaptionsChecksAndTheModifiedQuestion) {

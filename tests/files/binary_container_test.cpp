@@ -13,6 +13,7 @@
 #include "files/binary_dat.h"
 #include "files/chart_fixtures.h"
 #include "model/signal_definition_manager.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {
@@ -21,22 +22,8 @@ using wstest::ByteBuilder;
 using wstest::kSec;
 using wstest::kT0;
 namespace fs = std::filesystem;
-
-fs::path TempDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("ws_container_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using wstest::ReadAll;
+using wstest::WriteAll;
 
 void ExpectFixtureSignal(const tBinary& c, bool withPoints, int headers, int firstNumber = 1) {
     const TMasterSignalFile& sig = c.Signal();
@@ -331,7 +318,8 @@ TEST(BinaryContainer, FailedLoadAddsNoUnits) {
 }
 
 TEST(BinaryContainer, FileFailures) {
-    const fs::path dir = TempDir("files");
+    const wstest::TempDir tmp("container_files");
+    const fs::path& dir = tmp.path();
     tBinarySDX unnamed;
     try {
         unnamed.Save();
@@ -341,10 +329,9 @@ TEST(BinaryContainer, FileFailures) {
     }
     EXPECT_THROW(tBinary::Load(dir / "missing.SDX", LoadFull), Error);
     EXPECT_THROW(tBinary::Load(dir, LoadFull), Error);
-    WriteFile(dir / "extra.SDX", wstest::SdxFile() + "x");
+    WriteAll(dir / "extra.SDX", wstest::SdxFile() + "x");
     EXPECT_NO_THROW(tBinary::Load(dir / "extra.SDX", LoadSummary));
     EXPECT_THROW(tBinary::Load(dir / "extra.SDX", LoadFull), eInvalidFormat);
-    fs::remove_all(dir);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -411,7 +398,8 @@ void ExpectSameContents(const tBinary& a, const tBinary& b) {
 }
 
 TEST(BinaryContainer, EveryKindRoundTripsThroughAFile) {
-    const fs::path dir = TempDir("roundtrip");
+    const wstest::TempDir tmp("container_roundtrip");
+    const fs::path& dir = tmp.path();
     for (int code = 1; code <= 14; ++code) {
         const TFileKind kind = KindFromCode(code);
         SCOPED_TRACE(KindCodeWord(kind));
@@ -463,13 +451,13 @@ TEST(BinaryContainer, EveryKindRoundTripsThroughAFile) {
             EXPECT_EQ(o->Integers(), (std::vector<int32_t>{7, 8}));
         }
     }
-    fs::remove_all(dir);
 }
 
 // Point arrays larger than the stream's buffer and the reader's slices, with stray padding in memory:
 // the file holds zero padding and the points come back unchanged otherwise.
 TEST(BinaryContainer, LargeArraysRoundTripThroughAFile) {
-    const fs::path dir = TempDir("large");
+    const wstest::TempDir tmp("container_large");
+    const fs::path& dir = tmp.path();
     tBinarySDX sdx;
     const int32_t n = 200003;  // three slices of 65536 points and a remainder
     auto arr = std::make_unique<ArrayOfSignalPoint>(n);
@@ -495,7 +483,6 @@ TEST(BinaryContainer, LargeArraysRoundTripThroughAFile) {
         ASSERT_EQ(a.GetPoint(i).Value, std::sin(i * 0.001));
         ASSERT_EQ(a.GetPoint(i).Padding, 0);
     }
-    fs::remove_all(dir);
 }
 
 TEST(BinaryContainer, KindsAContainerCannotHold) {
@@ -516,9 +503,10 @@ TEST(BinaryContainer, KindsAContainerCannotHold) {
 
 // A failed save leaves the previous file as it was, and no temporary file behind.
 TEST(BinaryContainer, FailedSaveKeepsThePreviousFile) {
-    const fs::path dir = TempDir("atomic");
+    const wstest::TempDir tmp("container_atomic");
+    const fs::path& dir = tmp.path();
     const fs::path file = dir / "chart.SDX";
-    WriteFile(file, wstest::SdxFile());
+    WriteAll(file, wstest::SdxFile());
     auto c = tBinary::Load(file, LoadFull);
     c->FileInfo().Description = std::string(70000, 'd');  // too long for a stored text
     try {
@@ -533,7 +521,6 @@ TEST(BinaryContainer, FailedSaveKeepsThePreviousFile) {
     c->FileInfo().Description = "short";
     c->Save();
     EXPECT_EQ(tBinary::Load(file, LoadSummary)->FileInfo().Description, "short");
-    fs::remove_all(dir);
 }
 
 TEST(BinaryContainer, BinaryOpeningTellsTheFormsApart) {
@@ -549,7 +536,7 @@ TEST(BinaryContainer, FixtureFilesMatchTheBuilders) {
     const bool regenerate = std::getenv("WS_REGENERATE_FIXTURES") != nullptr;
     for (const auto& f : wstest::AllFixtures()) {
         SCOPED_TRACE(f.fileName);
-        if (regenerate) WriteFile(dir / f.fileName, f.bytes);
+        if (regenerate) WriteAll(dir / f.fileName, f.bytes);
         EXPECT_EQ(ReadAll(dir / f.fileName), f.bytes);
         auto c = tBinary::Load(dir / f.fileName, LoadFull);
         EXPECT_EQ(KindCodeWord(c->KindCode()), f.kind);

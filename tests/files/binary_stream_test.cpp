@@ -7,28 +7,15 @@
 #include <random>
 
 #include "files/byte_builder.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {
 
 using wstest::ByteBuilder;
 namespace fs = std::filesystem;
-
-fs::path TempDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("ws_stream_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using wstest::ReadAll;
+using wstest::WriteAll;
 
 TEST(BinaryStream, PrimitivesWriteTheDocumentedBytes) {
     tBinaryWriteStream w;
@@ -131,11 +118,12 @@ TEST(BinaryStream, CountsMustFitTheRemainingBytes) {
 // Reading from a file crosses the internal buffer in every way: small items around the boundary and
 // a big block that goes straight into its destination.
 TEST(BinaryStream, FileReadsMatchMemoryReads) {
-    const fs::path dir = TempDir("file");
+    const wstest::TempDir tmp("stream_file");
+    const fs::path& dir = tmp.path();
     std::mt19937 rng(7);
     std::string bytes(3 * (1 << 20) + 12345, '\0');
     for (char& c : bytes) c = static_cast<char>(rng());
-    WriteFile(dir / "data.bin", bytes);
+    WriteAll(dir / "data.bin", bytes);
 
     tBinaryStream f(dir / "data.bin");
     EXPECT_EQ(f.Size(), bytes.size());
@@ -153,11 +141,11 @@ TEST(BinaryStream, FileReadsMatchMemoryReads) {
     EXPECT_EQ(got.substr(0, pos - 5), bytes.substr(0, pos - 5));
     EXPECT_EQ(got.substr(pos), bytes.substr(pos));
     EXPECT_THROW(f.Read(got.data(), 1), eInvalidFormat);
-    fs::remove_all(dir);
 }
 
 TEST(BinaryStream, OpeningAMissingFileOrAFolderFails) {
-    const fs::path dir = TempDir("missing");
+    const wstest::TempDir tmp("stream_missing");
+    const fs::path& dir = tmp.path();
     try {
         tBinaryStream s(dir / "nope.SDX");
         ADD_FAILURE();
@@ -165,13 +153,13 @@ TEST(BinaryStream, OpeningAMissingFileOrAFolderFails) {
         EXPECT_NE(std::string(e.what()).find("nope.SDX"), std::string::npos);
     }
     EXPECT_THROW(tBinaryStream s(dir), Error);
-    fs::remove_all(dir);
 }
 
 TEST(BinaryStream, FileWriteReplacesOnlyOnCommit) {
-    const fs::path dir = TempDir("write");
+    const wstest::TempDir tmp("stream_write");
+    const fs::path& dir = tmp.path();
     const fs::path target = dir / "chart.SDX";
-    WriteFile(target, "old contents");
+    WriteAll(target, "old contents");
     {
         tBinaryWriteStream w(target);
         WriteString(w, "new");
@@ -195,7 +183,6 @@ TEST(BinaryStream, FileWriteReplacesOnlyOnCommit) {
     EXPECT_EQ(now.substr(0, 7), std::string("\x03\x00\x03\x00new", 7));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_THROW(tBinaryWriteStream(dir / "no_such_folder" / "x.SDX"), Error);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -8,25 +8,16 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "model/signal_definition_manager.h"
+#include "support/temp_dir.h"
 
 using namespace ws;
 namespace fs = std::filesystem;
+using wstest::TempDir;
 
 namespace {
 const std::string kDeg = "\xC2\xB0";
 const std::string kDot = "\xC2\xB7";
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/ws_units_XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // #RRGGBB as the catalogue table lists it, to the stored 0x00BBGGRR.
 uint32_t Rgb(uint32_t rrggbb) { return ((rrggbb & 0xFF) << 16) | (rrggbb & 0xFF00) | (rrggbb >> 16); }
@@ -280,8 +271,8 @@ TEST(UnitsFile, SymbolsWithoutAWindows1252FormSurvive) {
 }
 
 TEST(UnitsFile, FilesOnDisk) {
-    TempDir dir;
-    const fs::path f = dir.path / "settings" / "units.ini";
+    TempDir dir("units");
+    const fs::path f = dir.path() / "settings" / "units.ini";
     tSignalDefinitionManager m;
     m.LoadOrCreateFile(f);  // missing: written from the catalogue
     ASSERT_TRUE(fs::exists(f));
@@ -291,9 +282,9 @@ TEST(UnitsFile, FilesOnDisk) {
     tSignalDefinitionManager n;
     n.LoadOrCreateFile(f);
     EXPECT_EQ(n.GetGroupCount(), 20);
-    fs::create_directory(dir.path / "dir.ini");
-    EXPECT_THROW(n.LoadFile(dir.path / "dir.ini"), Error);
-    EXPECT_THROW(n.LoadFile(dir.path / "missing.ini"), Error);
+    fs::create_directory(dir.path() / "dir.ini");
+    EXPECT_THROW(n.LoadFile(dir.path() / "dir.ini"), Error);
+    EXPECT_THROW(n.LoadFile(dir.path() / "missing.ini"), Error);
 }
 
 TEST(UnitsFile, ColourTexts) {

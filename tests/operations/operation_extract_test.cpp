@@ -19,11 +19,12 @@
 #include "support/temp_dir.h"
 
 using namespace ws;
-using ws::test::TRecordingUserInterface;
+using wstest::TRecordingUserInterface;
 
 namespace {
 
 namespace fs = std::filesystem;
+using wstest::TempDir;
 
 constexpr double kT0 = 40000.0;         // 1909-07-06
 constexpr double kTick = 1.0 / 1024.0;  // 84.375 s, exact in binary
@@ -230,7 +231,7 @@ TEST(ExtractSignal, OverlaySignalCountedByItsHeaderIsNumberedByPosition) {
 }
 
 TEST(ExtractSignal, HistoryIsTheSourcesThenTheSignalBlockRenamedOnSave) {
-    TestDir dir("extract");
+    TempDir dir("extract");
     auto src = MakeSignalChart();
     src->SetFileName(dir.path() / "A.SDX");
     src->OperationHistory().push_back({"Trip.DAT", "DAT", "DAT file: Trip.DAT"});
@@ -273,7 +274,7 @@ protected:
         src_->SetProject(project_.get());
         src_->SetFileName(dir_.path() / "Trip_S1.SDX");
     }
-    TestDir dir_{"extract"};
+    TempDir dir_{"extract"};
     TProjectEnvironment env_;
     std::unique_ptr<TSingleFileProject> project_;
     std::unique_ptr<TSignalChartData> src_;

@@ -13,7 +13,7 @@
 #include "support/recording_ui.h"
 
 using namespace ws;
-using ws::test::TRecordingUserInterface;
+using wstest::TRecordingUserInterface;
 
 namespace {
 

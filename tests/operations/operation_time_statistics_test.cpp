@@ -18,11 +18,12 @@
 #include "support/temp_dir.h"
 
 using namespace ws;
-using ws::test::TRecordingUserInterface;
+using wstest::TRecordingUserInterface;
 
 namespace {
 
 namespace fs = std::filesystem;
+using wstest::TempDir;
 
 const double kDay0 = EncodeDate(2020, 2, 28);
 
@@ -116,7 +117,7 @@ protected:
         project_->Save();
         doc_ = MakeChart(project_.get());
     }
-    TestDir dir_{"stats"};
+    TempDir dir_{"stats"};
     TProjectEnvironment env_;
     std::unique_ptr<TSingleFileProject> project_;
     std::unique_ptr<TSignalChartData> doc_;

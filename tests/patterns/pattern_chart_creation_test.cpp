@@ -13,6 +13,7 @@
 #include "model/signal_definition_manager.h"
 #include "patterns/pattern_chart_creation.h"
 #include "patterns/pattern_search.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {
@@ -221,9 +222,8 @@ TEST(PatternChartCreation, SavedChartReadsBackWithTypesOccurrencesAndHistory) {
     EXPECT_EQ(chart->PatternDefinition(0)->Name, "3P5");
     EXPECT_EQ(chart->PatternCount(), 5);
 
-    char tmpl[] = "/tmp/ws_pattern_chart_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::filesystem::path file = std::filesystem::path(tmpl) / "out.PSX";
+    const wstest::TempDir dir("pattern_chart");
+    const std::filesystem::path file = dir / "out.PSX";
     chart->SetFileName(file);
     chart->Save();
     ResultDataPtr back = OpenDocument(file, LoadFull, AllFileKinds, nullptr);
@@ -237,7 +237,6 @@ TEST(PatternChartCreation, SavedChartReadsBackWithTypesOccurrencesAndHistory) {
         EXPECT_EQ(loaded->Pattern(i)->Start, chart->Pattern(i)->Start);
     }
     EXPECT_EQ(TextOf(ReportOf(*loaded), "PTYPES"), "Total number of patterns selected: 2");
-    std::filesystem::remove_all(tmpl);
 }
 
 TEST(MultiPatternChartCreation, TreeFiltersPickTheTypesAndEverySignalIsReported) {

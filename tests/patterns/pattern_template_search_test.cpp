@@ -14,6 +14,7 @@
 #include "model/signal_definition_manager.h"
 #include "numerics/fft.h"
 #include "patterns/pattern_template_search.h"
+#include "support/temp_dir.h"
 
 namespace ws {
 namespace {
@@ -196,9 +197,6 @@ TEST(TemplateSearch, EdgeCasesOfTheMeasures) {
 class TemplateCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/ws_template_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
         chart_ = std::make_unique<TSignalChartData>();
         auto d = std::make_unique<TSignalDefinition>(
             SignalDefinitionManager().FindOrCreateUnit("Temperature", "Celsius", false, std::nullopt, std::nullopt));
@@ -208,9 +206,9 @@ protected:
         chart_->SetFileName(root_ / "src.SDX");
         chart_->AddHistory("src.SDX", "SGNL", "Created a Signal Chart");
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
     Planted p_;
-    std::filesystem::path root_;
+    wstest::TempDir tmp_{"template"};
+    const std::filesystem::path root_ = tmp_.path();
     std::unique_ptr<TSignalChartData> chart_;
 };
 

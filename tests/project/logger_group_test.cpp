@@ -12,6 +12,8 @@ namespace ws {
 namespace {
 
 namespace fs = std::filesystem;
+using wstest::TempDir;
+using wstest::WriteAll;
 
 void PutLE(std::string& s, uint64_t v, int n) {
     for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -43,7 +45,7 @@ std::string Entry(uint8_t sequence, uint16_t serial, int32_t type) {
 }
 
 TEST(LoggerGroup, ReadsThreeEntriesAndNamesTheirFiles) {
-    TestDir dir("grp");
+    TempDir dir("grp");
     const fs::path file = dir.path() / "Trip.GRP";
     WriteAll(file, GroupHeader("Trip 2009", 9) + Entry(1, 1234, 0) + Entry(2, 56, 3) + Entry(12, 10000, 5) +
                        std::string(100, 'x'));  // a cut-off fourth entry is not counted
@@ -67,7 +69,7 @@ TEST(LoggerGroup, ReadsThreeEntriesAndNamesTheirFiles) {
 }
 
 TEST(LoggerGroup, Type19BelowSerial108TakesTheAlternativeLetter) {
-    TestDir dir("grp19");
+    TempDir dir("grp19");
     const fs::path file = dir.path() / "G.GRP";
     WriteAll(file, GroupHeader("", 0) + Entry(1, 107, 19) + Entry(1, 108, 19));
     TLoggerGroup g;
@@ -81,7 +83,7 @@ TEST(LoggerGroup, Type19BelowSerial108TakesTheAlternativeLetter) {
 }
 
 TEST(LoggerGroup, MissingFileIsAnEmptyGroup) {
-    TestDir dir("grpmissing");
+    TempDir dir("grpmissing");
     TLoggerGroup g;
     g.LoadGroup(dir.path() / "None.GRP");
     EXPECT_EQ(g.Count(), 0);
@@ -89,7 +91,7 @@ TEST(LoggerGroup, MissingFileIsAnEmptyGroup) {
 }
 
 TEST(LoggerGroup, HeaderWithoutValuesFAndGTakesTheirDefaults) {
-    TestDir dir("grpshort");
+    TempDir dir("grpshort");
     std::string s = GroupHeader("", -5);  // a negative length is an empty text
     s.resize(s.size() - 4);
     WriteAll(dir.path() / "S.GRP", s);
@@ -102,7 +104,7 @@ TEST(LoggerGroup, HeaderWithoutValuesFAndGTakesTheirDefaults) {
 }
 
 TEST(LoggerGroup, DamagedFilesAreRefused) {
-    TestDir dir("grpbad");
+    TempDir dir("grpbad");
     struct Case {
         const char* what;
         std::string bytes;

@@ -8,13 +8,17 @@
 #include "project/multi_file_project.h"
 #include "project/project_paths.h"
 #include "project/single_file_project.h"
-#include "support/recording_ui_project.h"
+#include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
 namespace ws {
 namespace {
 
 namespace fs = std::filesystem;
+using wstest::TempDir;
+using wstest::TRecordingUserInterface;
+using wstest::ReadAll;
+using wstest::WriteAll;
 
 // Pins the regional settings for one test and restores them afterwards.
 class RegionalGuard {
@@ -60,8 +64,8 @@ protected:
         return "Name Trip\r\nFormatVersion 1\r\nProjectType " + type + "\r\n" + extra;
     }
 
-    TestDir dir_;
-    RecordingUserInterface ui_;
+    TempDir dir_;
+    TRecordingUserInterface ui_;
     tFileHandler handler_;
     TProjectEnvironment env_;
 };

@@ -7,13 +7,17 @@
 #include "core/errors.h"
 #include "files/binary_dat.h"
 #include "import/recorder_models.h"
-#include "support/recording_ui_project.h"
+#include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
 namespace ws {
 namespace {
 
 namespace fs = std::filesystem;
+using wstest::TempDir;
+using wstest::TRecordingUserInterface;
+using wstest::ReadAll;
+using wstest::WriteAll;
 
 const fs::path kDat = fs::path(WS_TEST_DATA) / "project" / "1T1234.DAT";
 
@@ -52,8 +56,8 @@ protected:
         return p;
     }
 
-    TestDir dir_;
-    RecordingUserInterface ui_;
+    TempDir dir_;
+    TRecordingUserInterface ui_;
     TProjectManager manager_;
     int closeCalls_ = 0;
     bool allowClose_ = true;

@@ -10,6 +10,7 @@ namespace ws {
 namespace {
 
 namespace fs = std::filesystem;
+using wstest::TempDir;
 
 TEST(ProjectPaths, JoinPathPutsExactlyOneSeparator) {
     struct Case {
@@ -47,7 +48,7 @@ TEST(ProjectPaths, ProjectsRelativeIgnoresCaseAndKeepsOutsidePathsAbsolute) {
 }
 
 TEST(ProjectPaths, ForeignAbsolutePathsResolveAgainstThisInstallation) {
-    TestDir dir("paths");
+    TempDir dir("paths");
     const fs::path projects = dir.path() / "Projects";
     fs::create_directories(projects / "SFP" / "Trip");
     std::ofstream(projects / "SFP" / "Trip" / "Trip.SFP") << "x";

@@ -1,6 +1,7 @@
 #pragma once
 // A user-interface bridge for tests: records every call (and the thread it came on) and answers from
-// a script.
+// a script. Unscripted, it confirms parameters, answers questions with their default, cancels the
+// statistics dialog and never asks for a cancel.
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -13,20 +14,20 @@
 #include "charts/wavesifter_result_data.h"
 #include "core/user_interface.h"
 
-namespace ws::test {
+namespace wstest {
 
-class TRecordingUserInterface : public IUserInterface {
+class TRecordingUserInterface : public ws::IUserInterface {
 public:
-    std::vector<UserMessage> Messages;
-    std::vector<UserMessage> Questions;
-    std::deque<DialogButton> Answers; // taken in order; the question's default once empty
+    std::vector<ws::UserMessage> Messages;
+    std::vector<ws::UserMessage> Questions;
+    std::deque<ws::DialogButton> Answers; // taken in order; the question's default once empty
     int ParameterRequests = 0;
     bool ParametersAnswer = true;
-    std::function<bool(TOperation&)> OnParameters; // replaces ParametersAnswer when set
-    std::vector<std::unique_ptr<TWavesifterResultData>> Opened;
-    std::vector<ProgressStack> ProgressLog;
+    std::function<bool(ws::TOperation&)> OnParameters; // replaces ParametersAnswer when set
+    std::vector<std::unique_ptr<ws::TWavesifterResultData>> Opened;
+    std::vector<ws::ProgressStack> ProgressLog;
     // Answers the statistics dialog (false = cancelled, also when unset).
-    std::function<bool(const IDataSeriesList&, TStatisticsInput&)> OnStatistics;
+    std::function<bool(const ws::IDataSeriesList&, ws::TStatisticsInput&)> OnStatistics;
     int StatisticsRequests = 0;
     // Polled by the runner; return true to ask for a cancel.
     std::function<bool()> OnCancelPoll;
@@ -34,14 +35,14 @@ public:
     std::thread::id Owner = std::this_thread::get_id();
     bool AllCallsOnOwner = true;
 
-    void ShowMessage(const UserMessage& m) override {
+    void ShowMessage(const ws::UserMessage& m) override {
         Check();
         Messages.push_back(m);
     }
-    DialogButton Ask(const UserMessage& q, const QuestionButtons& b) override {
+    ws::DialogButton Ask(const ws::UserMessage& q, const ws::QuestionButtons& b) override {
         Check();
         Questions.push_back(q);
-        DialogButton answer = b.Default;
+        ws::DialogButton answer = b.Default;
         if (!Answers.empty()) {
             answer = Answers.front();
             Answers.pop_front();
@@ -49,21 +50,21 @@ public:
         QuestionAnswered = true;
         return answer;
     }
-    bool RequestParameters(TOperation& op) override {
+    bool RequestParameters(ws::TOperation& op) override {
         Check();
         ++ParameterRequests;
         return OnParameters ? OnParameters(op) : ParametersAnswer;
     }
-    bool RequestStatisticsInput(const IDataSeriesList& list, TStatisticsInput& input) override {
+    bool RequestStatisticsInput(const ws::IDataSeriesList& list, ws::TStatisticsInput& input) override {
         Check();
         ++StatisticsRequests;
         return OnStatistics && OnStatistics(list, input);
     }
-    void OpenChart(std::unique_ptr<TWavesifterResultData> doc) override {
+    void OpenChart(std::unique_ptr<ws::TWavesifterResultData> doc) override {
         Check();
         Opened.push_back(std::move(doc));
     }
-    void Progress(const ProgressStack& stack) override {
+    void Progress(const ws::ProgressStack& stack) override {
         Check();
         ProgressLog.push_back(stack);
     }
@@ -85,4 +86,4 @@ private:
     }
 };
 
-} // namespace ws::test
+} // namespace wstest

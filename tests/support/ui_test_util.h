@@ -2,7 +2,6 @@
 // Shared pieces of the workbench tests: a throw-away data root, generated logger files, and a main
 // window whose dialogs and questions are answered by the test instead of a person.
 #include <QDialog>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "import/sample_generator.h"
+#include "support/temp_dir.h"
 #include "ui/dialogs/function_extract_form.h"
 #include "ui/dialogs/statistics.h"
 #include "ui/main/main_form.h"
@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 // A data root with its layout, removed at the end of the test.
 struct TempRoot {
-    QTemporaryDir dir;
-    fs::path root;
-    TempRoot() : root(fs::path(dir.path().toStdString()) / "home") { ws::ui::PrepareDataRoot(root); }
+    TempDir dir{"workbench"};
+    fs::path root = dir / "home";
+    TempRoot() { ws::ui::PrepareDataRoot(root); }
 };
 
 // A generated logger recording (temperature and depth by default).

@@ -1,22 +1,17 @@
 // Chart windows: the table beside the chart, zooming with the view stack kept in step, the time-window
-// statistics, the scratch table under db/, the axis and series dialogs, the band shift, the appearance
-// file and the export as PNG, SVG and PDF.
+// statistics, the scratch table under db/, the axis and series dialogs, the band shift and the export
+// as PNG, SVG and PDF.
 #include <QMdiSubWindow>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cmath>
-#include <fstream>
-#include <random>
 
 #include "charts/dat_chart_document.h"
-#include "charts/envelope_pyramid.h"
 #include "charts/signal_chart_data.h"
-#include "core/ini_file.h"
-#include "files/appearance_file.h"
 #include "model/signal_definition_manager.h"
 #include "project/scratch_table.h"
-#include "support/ui_test_util.h"
+#include "support/workbench_fixture.h"
 #include "ui/charts/chart_child.h"
 #include "ui/charts/chart_dialogs.h"
 #include "ui/charts/chart_table_model.h"
@@ -26,7 +21,6 @@
 using namespace ws;
 using namespace ws::ui;
 using wstest::Answers;
-using wstest::TempRoot;
 namespace fs = std::filesystem;
 
 namespace {
@@ -57,10 +51,8 @@ class TestChartWindow : public QObject {
     Q_OBJECT
 private slots:
     void tableShowsPointsAndTheSecondSignalAtEqualTimes() {
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
         TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(10, true));
         QVERIFY(c);
         const TChartTableModel* m = c->TableModel();
@@ -80,10 +72,8 @@ private slots:
     }
 
     void zoomKeysWheelAndViewStackStayInStep() {
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
         w.resize(1000, 700);
         w.show();
         TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(1000, false));
@@ -120,10 +110,8 @@ private slots:
     }
 
     void statisticsBoxDescribesTheVisibleWindow() {
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
         auto doc = MakeSignalDocument(100, false);
         doc->PointArray(0).PointRef(70).Value = 5;  // a second minimum inside the window, later
         TSignalChartWindow* c = OpenSignal(w, std::move(doc));
@@ -138,15 +126,14 @@ private slots:
     }
 
     void scratchTableLivesInDbWhileTheWindowIsOpen() {
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
+        Answers& a = wb.a;
         TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(250, true));
         TScratchTable* table = c->ScratchTable();
         QVERIFY(table);
         const fs::path file = table->File();
-        QCOMPARE(file.parent_path(), t.root / "db");
+        QCOMPARE(file.parent_path(), wb.root / "db");
         QVERIFY(QString::fromStdString(file.filename().string()).startsWith(QStringLiteral("SignalT_")));
         // The file is written in the background once the window is up.
         QTRY_COMPARE(table->RowCountInFile(), int64_t(250));
@@ -159,10 +146,8 @@ private slots:
     }
 
     void dataWindowMergesChannelsOfDifferentRates() {
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
         auto doc = std::make_unique<TDATChartDocument>();
         auto temp = std::make_unique<ArrayOfSignalPoint>();
         auto depth = std::make_unique<ArrayOfSignalPoint>();
@@ -218,10 +203,8 @@ private slots:
     }
 
     void seriesListCancelRestoresVisibility() {
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
         TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(20, true));
         TActiveSeriesListForm* d = w.SeriesListDialog();
         d->Prepare(c->GetChart(), true, 0);
@@ -236,10 +219,8 @@ private slots:
     }
 
     void bandShiftMovesTheTailOfTheSignal() {
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
         auto doc = MakeSignalDocument(10, false);
         TSignalChartWindow* c = OpenSignal(w, std::move(doc));
         c->SetModified(false);
@@ -258,10 +239,8 @@ private slots:
     }
 
     void verticalGridOffStopsTheAutomaticAxis() {
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
         TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(20, false));
         c->SetVerticalGrid(VerticalGrid::Off);
         QVERIFY(!c->GetChart()->xAxis->grid()->visible());
@@ -274,12 +253,10 @@ private slots:
     }
 
     void chartExportsAsPngSvgAndPdf() {
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
         TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(5000, false));
-        const QString base = QString::fromStdString((t.root / "export").string());
+        const QString base = QString::fromStdString((wb.root / "export").string());
         for (const char* ext : {".png", ".svg", ".pdf"}) {
             QString error;
             QVERIFY2(c->ExportChart(base + QLatin1String(ext), &error), qPrintable(error));
@@ -303,82 +280,6 @@ private slots:
         QString error;
         QVERIFY(!c->ExportChart(base + QStringLiteral(".bmpx"), &error));
         QVERIFY(error.contains(QStringLiteral("Unknown export format")));
-    }
-
-    void appearanceFileRoundTripAndBadFiles() {
-        TempRoot t;
-        TChartAppearance a;
-        a.Title = "Reef; north";
-        a.Axes.push_back({"Left", "Temp (°C)", false, -2.5, 31.25, true, true, 0x123456});
-        a.Series.push_back({SeriesKind::Line, "Temp", 0x0000FF, true, 2, 1, true, "Left"});
-        a.Series.push_back({SeriesKind::Bar, "Count", 0x00FF00, false, 1, 0, false, "Custom0"});
-        const fs::path f = AppearanceFileOf(t.root / "chart.SDX");
-        QCOMPARE(QString::fromStdString(f.filename().string()), QStringLiteral("chart.SDX.SCT"));
-        WriteAppearanceFile(f, a);
-        const TChartAppearance b = ReadAppearanceFile(f);
-        QCOMPARE(QString::fromStdString(b.Title), QStringLiteral("Reef; north"));
-        QCOMPARE(b.Axes.size(), size_t(1));
-        QCOMPARE(b.Axes[0].Minimum, -2.5);
-        QCOMPARE(b.Axes[0].Maximum, 31.25);
-        QCOMPARE(QString::fromStdString(b.Axes[0].Title), QStringLiteral("Temp (°C)"));
-        QVERIFY(b.Axes[0].Inverted && !b.Axes[0].Automatic);
-        QCOMPARE(b.Series.size(), size_t(2));
-        QCOMPARE(b.Series[1].Kind, SeriesKind::Bar);
-        QCOMPARE(b.Series[0].Color, 0x0000FFu);
-        QCOMPARE(b.Series[0].LineStyle, 1);
-        // A series of another kind stops reading; what came before is kept.
-        {
-            TIniFile ini(f);
-            ini.WriteString("Series1", "Type", "Pie");
-            ini.Save();
-        }
-        TChartAppearance partial;
-        try {
-            ReadAppearanceFile(f, &partial);
-            QFAIL("no error");
-        } catch (const Error& e) {
-            QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("Unknown Series Type"));
-        }
-        QCOMPARE(partial.Series.size(), size_t(1));
-        // Not an appearance file at all.
-        const fs::path other = t.root / "other.SCT";
-        { std::ofstream(other) << "[Chart]\r\nTitle=x\r\n"; }
-        QVERIFY_THROWS_EXCEPTION(eInvalidFormat, ReadAppearanceFile(other));
-    }
-
-    void envelopeAgreesWithAPlainScan() {
-        // Random values with NaN gaps; every query is checked against a direct scan.
-        std::mt19937 rng(7);
-        std::uniform_real_distribution<double> value(-50, 50);
-        ArrayOfSignalPoint points;
-        const int n = 20000;
-        for (int i = 0; i < n; ++i) points.Add(i, i % 997 == 5 ? std::nan("") : std::round(value(rng)), Day0 + i * Minute);
-        TEnvelopePyramid p;
-        p.Build(points.data(), n);
-        std::uniform_int_distribution<int> index(0, n);
-        for (int q = 0; q < 400; ++q) {
-            int a = index(rng), b = index(rng);
-            if (a > b) std::swap(a, b);
-            TRangeStatistics s = p.Statistics(a, b);
-            double lo = INFINITY, hi = -INFINITY, sum = 0;
-            int loI = -1, hiI = -1, count = 0;
-            for (int i = a; i < b; ++i) {
-                const double v = points.GetPoint(i).Value;
-                if (std::isnan(v)) continue;
-                if (v < lo) lo = v, loI = i;
-                if (v > hi) hi = v, hiI = i;
-                sum += v;
-                ++count;
-            }
-            QCOMPARE(s.HasValue, count > 0);
-            if (!count) continue;
-            QCOMPARE(s.Min, lo);
-            QCOMPARE(s.Max, hi);
-            QCOMPARE(s.MinIndex, loI);  // first occurrence
-            QCOMPARE(s.MaxIndex, hiI);
-            QCOMPARE(s.Count, count);
-            QCOMPARE(static_cast<double>(s.Sum), sum);  // whole numbers: exact
-        }
     }
 
     void automaticTimeAxisSteps_data() {
@@ -415,4 +316,4 @@ private slots:
 };
 
 QTEST_MAIN(TestChartWindow)
-#include "test_chart_window.moc"
+#include "master_chart_form_test.moc"

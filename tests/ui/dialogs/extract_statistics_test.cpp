@@ -24,7 +24,7 @@
 #include "operations/operation_extract.h"
 #include "project/project_manager.h"
 #include "project/single_file_project.h"
-#include "support/ui_test_util.h"
+#include "support/workbench_fixture.h"
 #include "ui/charts/chart_child.h"
 #include "ui/charts/signal_chart_window.h"
 #include "ui/charts/statistics_chart_window.h"
@@ -38,20 +38,13 @@ using namespace ws;
 using namespace ws::ui;
 using wstest::Answers;
 using wstest::TempRoot;
+using wstest::WindowsOf;
 namespace fs = std::filesystem;
 
 namespace {
 
 int64_t Ms(double t) { return std::llround(t * 86400000.0); }
 constexpr double Hour = 1.0 / 24;
-
-template <class W>
-QList<W*> WindowsOf(TMainForm& w) {
-    QList<W*> out;
-    for (TMasterChartForm* c : w.ChartWindows())
-        if (auto* x = qobject_cast<W*>(c)) out.append(x);
-    return out;
-}
 
 void Activate(TMainForm& w, TMasterChartForm* window) {
     w.mdiArea()->setActiveSubWindow(window->SubWindow());
@@ -87,25 +80,12 @@ struct EventChart {
     }
 };
 
-// A project made from a generated logger file, its data window and the signal chart of signal 0.
-struct Workbench {
-    TempRoot t;
-    fs::path dat;
-    std::unique_ptr<TMainForm> w;
-    Answers a;
-    explicit Workbench(int64_t points = 2000, double interval = 60) {
-        dat = wstest::MakeSample(t.root.parent_path() / "Trip.DAT", points, {}, interval);
-        w = std::make_unique<TMainForm>(t.root);
-        a.Install(*w);
-        w->show();
-        w->OpenHandedOverFile(QString::fromStdString(dat.string()));
-    }
-    TChartChild* DataWindow() const {
-        for (TChartChild* c : WindowsOf<TChartChild>(*w))
-            if (!qobject_cast<TStatisticsChartWindow*>(c)) return c;
-        return nullptr;
-    }
-};
+// The data window of the sample (not a statistics window).
+TChartChild* DataWindow(TMainForm& w) {
+    for (TChartChild* c : WindowsOf<TChartChild>(w))
+        if (!qobject_cast<TStatisticsChartWindow*>(c)) return c;
+    return nullptr;
+}
 
 const char* const StatisticNames[15] = {"Max",    "Min",    "Middle", "Mean",     "Median",
                                         "Range",  "Total",  "Std. dev.", "RSD",    "Points",
@@ -237,9 +217,10 @@ private slots:
     }
 
     void datWindowToSignalChartWritesTheChartAndTheProjectsWindow() {
-        Workbench wb(600);
-        TMainForm& w = *wb.w;
-        TChartChild* data = wb.DataWindow();
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        wb.OpenSample("Trip.DAT", 600);
+        TChartChild* data = DataWindow(w);
         QVERIFY(data);
         auto* source = data->Document();
         QCOMPARE(WindowsOf<TSignalChartWindow>(w).size(), 1);
@@ -316,11 +297,12 @@ private slots:
     }
 
     void emptyWindowIsReportedAndOpensNothing() {
-        Workbench wb(200);
-        TMainForm& w = *wb.w;
-        Activate(w, wb.DataWindow());
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        wb.OpenSample("Trip.DAT", 200);
+        Activate(w, DataWindow(w));
         // A window after the last point holds nothing.
-        const double last = wb.DataWindow()->Document()->Point(0, 199).Time;
+        const double last = DataWindow(w)->Document()->Point(0, 199).Time;
         wb.a.BeforeConfirm = [&](QDialog* d) {
             auto* form = qobject_cast<TFunctionExtractForm*>(d);
             if (!form) return;
@@ -487,8 +469,9 @@ private slots:
     // --- Statistics commands and the statistics chart window ---
 
     void createStatisticsChartOpensAStatisticsWindow() {
-        Workbench wb(2000, 60);  // 01.06.2009 12:00 to 02.06.2009 21:19, a point a minute
-        TMainForm& w = *wb.w;
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        wb.OpenSample("Trip.DAT", 2000, 60);  // 01.06.2009 12:00 to 02.06.2009 21:19, a point a minute
         TSignalChartWindow* signal = WindowsOf<TSignalChartWindow>(w).value(0);
         QVERIFY(signal);
         QCOMPARE(w.ActiveChartWindow(), signal);
@@ -551,8 +534,9 @@ private slots:
     }
 
     void periodicStatisticsFromTheProjectRunsEverySeries() {
-        Workbench wb(300, 600);
-        TMainForm& w = *wb.w;
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        wb.OpenSample("Trip.DAT", 300, 600);
         QVERIFY(w.Command(Cmd::MsPeriodicStatistics)->isEnabled());
         int statisticsDialogs = 0;
         wb.a.BeforeConfirm = [&](QDialog* d) {
@@ -579,16 +563,17 @@ private slots:
             QCOMPARE(sw->Statistics()->Project(), static_cast<TWavesifterProject*>(w.Projects().Current()));
         }
         // In the order of the picked series: temperature, then depth.
-        const TSignalDocument* source = wb.DataWindow()->Document();
+        const TSignalDocument* source = DataWindow(w)->Document();
         for (int k = 0; k < 2; ++k)
             QCOMPARE(QString::fromStdString(windows[k]->Statistics()->DataDescription()),
                      QString::fromStdString(source->Definition(k)->Description));
     }
 
     void extractFromTheProjectUsesTheFirstWindowForAll() {
-        Workbench wb(300, 600);
-        TMainForm& w = *wb.w;
-        const TSignalDocument* source = wb.DataWindow()->Document();
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        wb.OpenSample("Trip.DAT", 300, 600);
+        const TSignalDocument* source = DataWindow(w)->Document();
         const double from = source->Point(0, 50).Time, to = source->Point(0, 120).Time;
         int panels = 0;
         wb.a.BeforeConfirm = [&](QDialog* d) {
@@ -641,11 +626,8 @@ private slots:
         QFETCH(int, length);
         QFETCH(QString, caption);
         QFETCH(QString, subtitle);
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
-        w.show();
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
         auto doc = std::make_unique<TStatisticsChartData>(static_cast<TFileKind>(kind), LoadFull);
         doc->SetDataDescription(description.toStdString());
         doc->SetPeriod(static_cast<TPeriodUnit>(unit), length);
@@ -674,4 +656,4 @@ private slots:
 };
 
 QTEST_MAIN(TestExtractStatistics)
-#include "test_extract_statistics.moc"
+#include "extract_statistics_test.moc"

@@ -15,7 +15,7 @@
 #include "import/recorder_models.h"
 #include "project/multi_file_project.h"
 #include "project/project_manager.h"
-#include "support/ui_test_util.h"
+#include "support/workbench_fixture.h"
 #include "ui/charts/chart_child.h"
 #include "ui/charts/chart_table_model.h"
 #include "ui/charts/signal_chart_window.h"
@@ -24,7 +24,6 @@
 using namespace ws;
 using namespace ws::ui;
 using wstest::Answers;
-using wstest::TempRoot;
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,18 +44,15 @@ class TestMainWindow : public QObject {
     QString startDir_ = QDir::currentPath();
 private slots:
     void datFileBecomesProjectWithSignalChart() {
-        TempRoot t;
-        const auto dat = wstest::MakeSample(t.root.parent_path() / "Trip.DAT", 500);
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
-        w.show();
-        w.OpenHandedOverFile(QString::fromStdString(dat.string()));
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        Answers& a = wb.a;
+        wb.OpenSample("Trip.DAT", 500);
 
         // The project on disk, with its own binary copy of the data.
         QVERIFY(w.Projects().Current());
-        QVERIFY(fs::exists(t.root / "Projects/SFP/Trip/Trip.SFP"));
-        QVERIFY(fs::exists(t.root / "Projects/SFP/Trip/Trip.DAT"));
+        QVERIFY(fs::exists(wb.root / "Projects/SFP/Trip/Trip.SFP"));
+        QVERIFY(fs::exists(wb.root / "Projects/SFP/Trip/Trip.DAT"));
         // The data window and the new signal chart of signal 0, unsaved and active.
         QCOMPARE(w.ChartWindows().size(), 2);
         TChartChild* data = DataWindow(w);
@@ -83,13 +79,10 @@ private slots:
     }
 
     void savedChartReopensWithItsAppearance() {
-        TempRoot t;
-        const auto dat = wstest::MakeSample(t.root.parent_path() / "Reef.DAT", 300);
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
-        w.show();
-        w.OpenHandedOverFile(QString::fromStdString(dat.string()));
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        Answers& a = wb.a;
+        wb.OpenSample("Reef.DAT", 300);
         TSignalChartWindow* signal = SignalWindow(w);
         QVERIFY(signal);
         a.Inputs.push_back(std::string("Reef temperature"));  // the alias asked at the first save
@@ -122,13 +115,10 @@ private slots:
     }
 
     void closingAnUnsavedChartAsks() {
-        TempRoot t;
-        const auto dat = wstest::MakeSample(t.root.parent_path() / "Bay.DAT", 200);
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
-        w.show();
-        w.OpenHandedOverFile(QString::fromStdString(dat.string()));
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        Answers& a = wb.a;
+        wb.OpenSample("Bay.DAT", 200);
         TSignalChartWindow* signal = SignalWindow(w);
         QVERIFY(signal);
         QPointer<QMdiSubWindow> sub = signal->SubWindow();
@@ -169,11 +159,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, enabled);
         QFETCH(bool, periodic);
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
-        w.show();
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
         if (kind >= 0) QVERIFY(w.OpenChartWindow(CreateDocument(static_cast<TFileKind>(kind), LoadFull), true));
         const std::pair<const char*, Cmd> commands[] = {
             {"EventAnalysis", Cmd::EventAnalysis},   {"Operations", Cmd::Operations},
@@ -199,12 +186,9 @@ private slots:
     }
 
     void projectCommandsNeedAProject() {
-        TempRoot t;
-        const auto dat = wstest::MakeSample(t.root.parent_path() / "Cove.DAT", 50);
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
-        w.show();
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        const auto dat = wb.Sample("Cove.DAT", 50);
         for (Cmd id : {Cmd::AddFiles, Cmd::RemoveFiles, Cmd::OverlayChart, Cmd::MultiEventChart,
                        Cmd::MultiPatternChart, Cmd::Properties, Cmd::MfpAddSfp, Cmd::MfpRemoveSfp, Cmd::MsExtract,
                        Cmd::MsPeriodicStatistics})
@@ -246,12 +230,10 @@ private slots:
     }
 
     void multiFileProjectShowsCollaborationsFirst() {
-        TempRoot t;
-        const auto a1 = wstest::MakeSample(t.root.parent_path() / "One.DAT", 40);
-        const auto a2 = wstest::MakeSample(t.root.parent_path() / "Two.DAT", 40);
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
+        const auto a1 = wb.Sample("One.DAT", 40);
+        const auto a2 = wb.Sample("Two.DAT", 40);
         TProjectManager& pm = w.Projects();
         auto s1 = pm.NewSfpFromFile(a1, true);
         auto s2 = pm.NewSfpFromFile(a2, true);
@@ -281,9 +263,10 @@ private slots:
     }
 
     void loggerGroupBecomesMultiFileProject() {
-        TempRoot t;
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
         // A group of two loggers; the second one's data file is missing.
-        const fs::path folder = t.root.parent_path();
+        const fs::path folder = wb.root.parent_path();
         std::string grp(4 + 23, '\0');
         const int32_t types[] = {0, 3};
         for (int i = 0; i < 2; ++i) {
@@ -297,28 +280,23 @@ private slots:
         const std::string first = std::string("1") + RecorderType(types[0])->Letter + "0100";
         fs::create_directories(folder / "Reef");
         wstest::MakeSample(folder / "Reef" / (first + ".DAT"), 30);
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
         w.OpenHandedOverFile(QString::fromStdString((folder / "Reef.GRP").string()));
         auto* mfp = dynamic_cast<TMultiFileProject*>(w.Projects().Current());
         QVERIFY(mfp);
         QCOMPARE(mfp->MemberCount(), 1);
-        QVERIFY(fs::exists(t.root / "Projects/MFP/Reef/Reef.MFP"));
+        QVERIFY(fs::exists(wb.root / "Projects/MFP/Reef/Reef.MFP"));
         QVERIFY(w.Browser()->CategoryShown(TMyProjectFrame::Collaborations));
         // The logger left out is named.
         QVERIFY2(wstest::Messages(w).contains(QStringLiteral("Logger data file not found")), qPrintable(wstest::Messages(w)));
         // The project went to the top of the recent projects list.
         QCOMPARE(QString::fromStdString(w.Settings().RecentProjects().front()),
-                 QString::fromStdString((t.root / "Projects/MFP/Reef/Reef.MFP").string()));
+                 QString::fromStdString((wb.root / "Projects/MFP/Reef/Reef.MFP").string()));
     }
 
     void useAliasSwitchesTheBrowserCaptions() {
-        TempRoot t;
-        const auto dat = wstest::MakeSample(t.root.parent_path() / "Alias.DAT", 30);
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
+        const auto dat = wb.Sample("Alias.DAT", 30);
         QVERIFY(w.Projects().SetCurrent(w.Projects().NewSfpFromFile(dat, true), false));
         w.RefreshMainWindow();
         QVERIFY(w.Command(Cmd::UseAlias)->isChecked());
@@ -332,10 +310,9 @@ private slots:
     }
 
     void workerThreadMessagesArriveWhole() {
-        TempRoot t;
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
+        Answers& a = wb.a;
         // Caption and text with ";" in them used to vanish; they travel as a structure now.
         DialogButton answer = DialogButton::None;
         std::thread worker([&answer] {
@@ -359,12 +336,9 @@ private slots:
     }
 
     void droppedLoggerFileOpensLikeAHandedOverOne() {
-        TempRoot t;
-        const auto dat = wstest::MakeSample(t.root.parent_path() / "Drop.DAT", 120);
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
-        w.show();
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        const auto dat = wb.Sample("Drop.DAT", 120);
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dat.string()))});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -373,16 +347,13 @@ private slots:
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&w, &drop);
         QTRY_VERIFY(SignalWindow(w) != nullptr);
-        QVERIFY(fs::exists(t.root / "Projects/SFP/Drop/Drop.SFP"));
+        QVERIFY(fs::exists(wb.root / "Projects/SFP/Drop/Drop.SFP"));
     }
 
     void cancelledPanelLeavesNoChartAndNoMessage() {
-        TempRoot t;
-        const auto dat = wstest::MakeSample(t.root.parent_path() / "Quiet.DAT", 80);
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
-        w.show();
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        const auto dat = wb.Sample("Quiet.DAT", 80);
         // The project dialog is confirmed, the extraction panel cancelled.
         w.Ui().SetDialogResponder([](QDialog* d) -> std::optional<int> {
             if (auto* sfp = qobject_cast<TNewSFP*>(d)) return sfp->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
@@ -399,19 +370,17 @@ private slots:
     }
 
     void unreadableFileIsReportedAndNothingIsCreated() {
-        TempRoot t;
-        const fs::path bad = t.root.parent_path() / "Broken.DAT";
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
+        const fs::path bad = wb.root.parent_path() / "Broken.DAT";
         { std::ofstream(bad) << "not a logger file\r\n"; }
-        TMainForm w(t.root);
-        Answers a;
-        a.Install(w);
         w.OpenHandedOverFile(QString::fromStdString(bad.string()));
         QVERIFY(!w.Projects().Current());
-        QVERIFY(!fs::exists(t.root / "Projects/SFP/Broken"));
+        QVERIFY(!fs::exists(wb.root / "Projects/SFP/Broken"));
         QVERIFY(wstest::Messages(w).contains(QStringLiteral("Failed to create project file")));
         QCOMPARE(w.ChartWindows().size(), 0);
     }
 };
 
 QTEST_MAIN(TestMainWindow)
-#include "test_main_window.moc"
+#include "main_form_test.moc"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/temp_dir.h"
 #include "ui/main/single_instance.h"
 #include "ui/main/startup.h"
 
@@ -17,22 +18,22 @@ class TestSingleInstance : public QObject {
     Q_OBJECT
 private slots:
     void secondInstanceCannotTakeTheRoot() {
-        QTemporaryDir dir;
-        const fs::path root = fs::path(dir.path().toStdString()) / "home";
+        wstest::TempDir dir("instance");
+        const fs::path root = dir.path() / "home";
         TSingleInstance first(root);
         QVERIFY(first.Acquire());
         TSingleInstance second(root);
         QVERIFY(!second.Acquire());
         // Another data root is another workbench.
-        TSingleInstance other(fs::path(dir.path().toStdString()) / "other");
+        TSingleInstance other(dir.path() / "other");
         QVERIFY(other.Acquire());
         first.Release();
         QVERIFY(second.Acquire());
     }
 
     void handOverDeliversTheFile() {
-        QTemporaryDir dir;
-        const fs::path root = fs::path(dir.path().toStdString()) / "home";
+        wstest::TempDir dir("instance");
+        const fs::path root = dir.path() / "home";
         TSingleInstance first(root);
         QVERIFY(first.Acquire());
         QSignalSpy open(&first, &TSingleInstance::OpenRequested);
@@ -52,15 +53,15 @@ private slots:
     }
 
     void nobodyAnsweringIsReported() {
-        QTemporaryDir dir;
-        QVERIFY(!TSingleInstance::HandOver(fs::path(dir.path().toStdString()) / "empty", QStringLiteral("x.DAT"), 300));
+        wstest::TempDir dir("instance");
+        QVERIFY(!TSingleInstance::HandOver(dir.path() / "empty", QStringLiteral("x.DAT"), 300));
     }
 
     void secondProgramStartHandsOverAndKeepsTheTables() {
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../wavesifter");
         if (!QFileInfo::exists(program)) QSKIP("the wavesifter program is not built");
-        QTemporaryDir dir;
-        const fs::path root = fs::path(dir.path().toStdString()) / "home";
+        wstest::TempDir dir("instance");
+        const fs::path root = dir.path() / "home";
         PrepareDataRoot(root);
         TSingleInstance running(root);
         QVERIFY(running.Acquire());
@@ -72,7 +73,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         second.setProcessEnvironment(env);
-        second.setWorkingDirectory(dir.path());
+        second.setWorkingDirectory(QString::fromStdString(dir.path().string()));
         second.start(program, {QStringLiteral("--home"), QString::fromStdString(root.string()),
                                QStringLiteral("relative/Trip.DAT")});
         QVERIFY(second.waitForStarted());
@@ -82,7 +83,7 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         QTRY_COMPARE(open.count(), 1);
         // Named relative to the second start's folder, handed over absolute.
-        QCOMPARE(open.at(0).at(0).toString(), QDir(dir.path()).absoluteFilePath(QStringLiteral("relative/Trip.DAT")));
+        QCOMPARE(open.at(0).at(0).toString(), QDir(QString::fromStdString(dir.path().string())).absoluteFilePath(QStringLiteral("relative/Trip.DAT")));
         QVERIFY(fs::exists(table));
         QVERIFY(QString::fromLocal8Bit(second.readAllStandardError())
                     .contains(QStringLiteral("Only a single Wavesifter can be run at a time")));
@@ -90,4 +91,4 @@ private slots:
 };
 
 QTEST_MAIN(TestSingleInstance)
-#include "test_single_instance.moc"
+#include "single_instance_test.moc"

@@ -8,6 +8,8 @@
 
 #include "core/data_root.h"
 #include "core/user_interface.h"
+#include "support/recording_ui.h"
+#include "support/temp_dir.h"
 #include "ui/main/startup.h"
 
 using namespace ws;
@@ -19,23 +21,14 @@ void Touch(const fs::path& p, const std::string& text = "x") {
     fs::create_directories(p.parent_path());
     std::ofstream(p) << text;
 }
-
-struct RecordingUi : IUserInterface {
-    std::vector<UserMessage> Messages;
-    void ShowMessage(const UserMessage& m) override { Messages.push_back(m); }
-    DialogButton Ask(const UserMessage&, const QuestionButtons& b) override { return b.Default; }
-    bool RequestParameters(TOperation&) override { return true; }
-    void OpenChart(std::unique_ptr<TWavesifterResultData>) override {}
-    void Progress(const ProgressStack&) override {}
-};
 } // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void layoutIsCreatedAndStaleTablesGo() {
-        QTemporaryDir dir;
-        const fs::path root = fs::path(dir.path().toStdString()) / "home";
+        wstest::TempDir dir("startup");
+        const fs::path root = dir.path() / "home";
         Touch(root / "db" / "SignalT_3Trip_TS1.db");
         Touch(root / "db" / "DATT_0Trip.DB");        // letter case does not protect a table
         Touch(root / "db" / "notes.txt");            // not a table: stays
@@ -59,8 +52,8 @@ private slots:
     }
 
     void everyFailureToOpenADocumentIsReported() {
-        QTemporaryDir dir;
-        const fs::path folder = fs::path(dir.path().toStdString());
+        wstest::TempDir dir("startup");
+        const fs::path folder = dir.path();
         const fs::path doc = folder / "Manual with spaces; and 'quotes'.pdf";
         Touch(doc);
         QList<QUrl> opened;
@@ -69,7 +62,7 @@ private slots:
             opened.append(url);
             return succeed;
         });
-        RecordingUi ui;
+        wstest::TRecordingUserInterface ui;
         // Opened: nothing to report; the path travels whole, as a URL.
         succeed = true;
         QVERIFY(ShellOpenDocument(doc, &ui));
@@ -93,8 +86,8 @@ private slots:
     }
 
     void helpListsKeepTheNewestOfEachTopic() {
-        QTemporaryDir dir;
-        const fs::path tut = fs::path(dir.path().toStdString()) / "Tutorials";
+        wstest::TempDir dir("startup");
+        const fs::path tut = dir.path() / "Tutorials";
         Touch(tut / "Salinity intro (v1).pdf");
         Touch(tut / "Salinity intro (v2).pdf");
         Touch(tut / "Overview.pdf");
@@ -117,4 +110,4 @@ private slots:
 };
 
 QTEST_MAIN(TestStartup)
-#include "test_startup.moc"
+#include "startup_test.moc"
