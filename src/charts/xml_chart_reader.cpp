@@ -14,7 +14,6 @@
 #include "model/signal_definition.h"
 #include "model/signal_definition_manager.h"
 #include "model/signal_point.h"
-#include "project/project_locale.h"
 
 namespace ws {
 
@@ -232,8 +231,8 @@ double TWavesifterResultData::XmlDateTime(const char* text, const TXmlImportCont
     TDateTime out = 0;
     if (TryStrToDateTime(t, context.Format.ShortDateFormat + " " + context.Format.LongTimeFormat, out, context.Format))
         return out;
-    TProjectLocale locale = TProjectLocale::FromRegional(context.Format);
-    if (locale.TryParseDateTime(t, out)) return out;
+    // Other spellings of a date and time, in the short date format's order.
+    if (TryStrToDateTime(t, context.Format.ShortDateFormat, out, context.Format, DateTimeReading::Loose)) return out;
     throw Error("'" + t + "' is not a valid date and time");
 }
 

@@ -705,13 +705,140 @@ bool ParseInto(std::string_view s, size_t& pos, std::string_view f, ParseState& 
     return true;
 }
 
-} // namespace
+// Loose reading: numbers and words of the text.
+struct Token {
+    bool number = false;
+    int64_t value = 0;
+    size_t digits = 0;
+    std::string word;
+};
 
-bool TryStrToDateTime(std::string_view text, std::string_view format, TDateTime& out, const RegionalSettings& rs) {
-    const std::string_view s = TrimBlanks(text);
-    ParseState st;
-    size_t pos = 0;
-    if (!ParseInto(s, pos, format, st, rs, 0) || pos != s.size()) return false;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWordChar(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || u >= 0x80;
+}
+
+// Order of day, month and year in a date format: 0 d-m-y, 1 m-d-y, 2 y-m-d.
+int DateOrder(std::string_view format) {
+    size_t d = std::string_view::npos, m = d, y = d;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = Lower(format[i]);
+        if (c == 'd' && d == std::string_view::npos) d = i;
+        if (c == 'm' && m == std::string_view::npos) m = i;
+        if (c == 'y' && y == std::string_view::npos) y = i;
+    }
+    if (y < d && y < m) return 2;
+    if (m < d) return 1;
+    return 0;
+}
+
+bool Tokenize(std::string_view text, std::vector<Token>& tokens) {
+    for (size_t i = 0; i < text.size();) {
+        if (IsDigit(text[i])) {
+            Token t;
+            t.number = true;
+            while (i < text.size() && IsDigit(text[i])) {
+                if (t.digits < 12) t.value = t.value * 10 + (text[i] - '0');
+                ++t.digits;
+                ++i;
+            }
+            if (t.digits > 9) return false;
+            tokens.push_back(t);
+        } else if (IsWordChar(text[i])) {
+            Token t;
+            while (i < text.size() && IsWordChar(text[i])) t.word += text[i++];
+            tokens.push_back(t);
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
+bool ReadLoose(std::string_view text, std::string_view format, const RegionalSettings& rs, ParseState& st) {
+    std::vector<Token> tokens;
+    if (!Tokenize(text, tokens)) return false;
+    int monthByName = 0;
+    std::vector<Token> numbers;
+    for (const Token& t : tokens) {
+        if (t.number) {
+            numbers.push_back(t);
+            continue;
+        }
+        if (!rs.TimeAMString.empty() && SameText(t.word, rs.TimeAMString)) st.am = true;
+        else if (!rs.TimePMString.empty() && SameText(t.word, rs.TimePMString)) st.pm = true;
+        else if (SameText(t.word, "AM")) st.am = true;
+        else if (SameText(t.word, "PM")) st.pm = true;
+        else if (SameText(t.word, "T") && monthByName == 0) continue;  // ISO date-time separator
+        else {
+            int found = 0;
+            for (int m = 0; m < 12 && !found; ++m)
+                if (SameText(t.word, rs.ShortMonthNames[m]) || SameText(t.word, rs.LongMonthNames[m])) found = m + 1;
+            bool dayName = false;
+            for (int d = 0; d < 7; ++d)
+                if (SameText(t.word, rs.ShortDayNames[d]) || SameText(t.word, rs.LongDayNames[d])) dayName = true;
+            if (found && monthByName == 0) monthByName = found;
+            else if (!dayName) return false;
+        }
+    }
+
+    size_t next = 0;
+    size_t yearDigits = 4;
+    // ISO spelling first: a four-digit leading number is a year whatever the format says.
+    const bool iso = !numbers.empty() && numbers[0].digits == 4 && monthByName == 0;
+    if (monthByName) {
+        if (numbers.size() < 2) return false;
+        st.month = monthByName;
+        const Token& a = numbers[0];
+        const Token& b = numbers[1];
+        if (DateOrder(format) == 2 || a.digits == 4) {
+            st.year = static_cast<int>(a.value), yearDigits = a.digits, st.day = static_cast<int>(b.value);
+        } else {
+            st.day = static_cast<int>(a.value), st.year = static_cast<int>(b.value), yearDigits = b.digits;
+        }
+        next = 2;
+    } else {
+        if (numbers.size() < 3) return false;
+        const int order = iso ? 2 : DateOrder(format);
+        const int a = static_cast<int>(numbers[0].value), b = static_cast<int>(numbers[1].value),
+                  c = static_cast<int>(numbers[2].value);
+        if (order == 0) st.day = a, st.month = b, st.year = c, yearDigits = numbers[2].digits;
+        else if (order == 1) st.month = a, st.day = b, st.year = c, yearDigits = numbers[2].digits;
+        else st.year = a, st.month = b, st.day = c, yearDigits = numbers[0].digits;
+        next = 3;
+    }
+    if (yearDigits <= 2) {
+        const DateTimeParts now = DecodeDateTime(Now());
+        if (rs.TwoDigitYearCenturyWindow > 0) {
+            const int base = now.year - rs.TwoDigitYearCenturyWindow;
+            st.year += base / 100 * 100;
+            if (st.year < base) st.year += 100;
+        } else {
+            st.year += now.year / 100 * 100;
+        }
+    }
+
+    const size_t timeCount = numbers.size() - next;
+    if (timeCount > 4 || timeCount == 1) return false;
+    if (timeCount >= 2) {
+        st.hour = static_cast<int>(numbers[next].value);
+        st.minute = static_cast<int>(numbers[next + 1].value);
+    }
+    if (timeCount >= 3) st.second = static_cast<int>(numbers[next + 2].value);
+    if (timeCount == 4) {
+        const Token& f = numbers[next + 3];
+        int64_t v = f.value;
+        size_t d = f.digits;
+        while (d < 3) v *= 10, ++d;
+        while (d > 3) v /= 10, --d;
+        st.ms = static_cast<int>(v);
+    }
+    return true;
+}
+
+// The date-time of the fields read, or false when they name no valid date/time.
+bool Compose(ParseState st, TDateTime& out) {
     if (st.am || st.pm) {
         if (st.hour < 1 || st.hour > 12) return false;
         st.hour %= 12;
@@ -727,6 +854,21 @@ bool TryStrToDateTime(std::string_view text, std::string_view format, TDateTime&
         out = EncodeTime(st.hour, st.minute, st.second, st.ms);
     }
     return true;
+}
+
+} // namespace
+
+bool TryStrToDateTime(std::string_view text, std::string_view format, TDateTime& out, const RegionalSettings& rs,
+                      DateTimeReading reading) {
+    ParseState st;
+    if (reading == DateTimeReading::Loose) {
+        if (!ReadLoose(text, format, rs, st)) return false;
+    } else {
+        const std::string_view s = TrimBlanks(text);
+        size_t pos = 0;
+        if (!ParseInto(s, pos, format, st, rs, 0) || pos != s.size()) return false;
+    }
+    return Compose(st, out);
 }
 
 std::string Trim(std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 // The regional format settings every text date, time and number of the Parts follows. The program
 // fills the record from the desktop's locale; tests pin it. No C locale call is ever involved.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,21 @@ struct RegionalSettings {
     char TimeSeparator = ':';
     std::string ShortDateFormat = "dd.mm.yyyy";
     std::string LongTimeFormat = "hh:nn:ss";
+    // The rest is carried for files that store a whole record (project files) and read by the loose
+    // date-time reading; the program's formatting does not use it.
+    std::string LongDateFormat = "dddd, d. mmmm yyyy";
+    std::string ShortTimeFormat = "hh:nn";
+    std::string TimeAMString = "AM";
+    std::string TimePMString = "PM";
+    char ListSeparator = ';';
+    // Two-digit years fall in the hundred years that start this many years before the current one.
+    int32_t TwoDigitYearCenturyWindow = 50;
+    std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::array<std::string, 12> LongMonthNames{"January", "February", "March",     "April",   "May",      "June",
+                                               "July",    "August",   "September", "October", "November", "December"};
+    std::array<std::string, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::array<std::string, 7> LongDayNames{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 };
 
 const RegionalSettings& Regional();
@@ -53,11 +69,25 @@ bool TryStrToFloat(std::string_view text, char decimalSep, double& out);
 bool TryStrToInt(std::string_view text, int& out);
 bool TryStrToInt64(std::string_view text, int64_t& out);
 
-// Parses a date and/or time by a format string of the same letters FormatDateTime knows (numeric
-// fields only: d dd m mm yy yyyy h hh n nn s ss z zzz, the separators and literal text). yy reads as
-// 2000 + yy below 50, else 1900 + yy. False when the text does not match or names no valid date/time.
+// How closely TryStrToDateTime holds the text to its format.
+enum class DateTimeReading {
+    // Field by field as the format says (numeric fields only: d dd m mm yy yyyy h hh n nn s ss z zzz,
+    // the separators and literal text). yy reads as 2000 + yy below 50, else 1900 + yy. A format
+    // without date fields reads a time alone.
+    Exact,
+    // A date and an optional time in any spelling around the format: numbers split at any other
+    // character, day, month and year in the order the format names them (a leading four-digit number
+    // is a year: ISO "yyyy-mm-dd", with "T" or a blank before the time), month names in place of the
+    // month number, day names ignored, the record's AM/PM strings or "AM"/"PM", a fourth time number
+    // as the fraction of a second. Two-digit years fall in the record's TwoDigitYearCenturyWindow.
+    // The format's letters other than d, m and y, and its separators, play no part.
+    Loose,
+};
+
+// Parses a date and/or time by a format string of the same letters FormatDateTime knows. False when
+// the text does not match or names no valid date/time.
 bool TryStrToDateTime(std::string_view text, std::string_view format, TDateTime& out,
-                      const RegionalSettings& rs = Regional());
+                      const RegionalSettings& rs = Regional(), DateTimeReading reading = DateTimeReading::Exact);
 
 std::string Trim(std::string_view text);
 std::string UpperCase(std::string_view text);  // ASCII letters only

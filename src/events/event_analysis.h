@@ -11,6 +11,8 @@
 
 #include "charts/event_series.h"
 #include "model/data_series.h"
+#include "numerics/level_runs.h"
+#include "numerics/slope_runs.h"
 
 namespace ws {
 
@@ -48,44 +50,6 @@ struct TEventDetectionParameters {
 // The cut interval as the dialog computes it: 0 when the check box is clear, else the spin value times
 // the factor of the unit ("Seconds" 1, "Minutes" 60, "Hours" 3600, "Days" 86400; ws::Error otherwise).
 double CutIntervalSeconds(bool cut, int32_t value, const std::string& unit);
-
-// Level of x for the slope-run detector: p when L[p-1] <= x < L[p] (p = 1..n-1), else n. Below L[0]
-// therefore gives n, as does x >= L[n-1].
-int32_t SlopeLevel(double x, std::span<const double> lower);
-// Level of x for the level detector: 1 + the number of leading bounds L[1], L[2], ... that x reaches;
-// n when x >= L[n-1]. Below L[0] gives 1.
-int32_t BandLevel(double x, std::span<const double> lower);
-
-// One stretch found by the level detector. Its start time is the time of StartPoint (the last point of
-// the previous stretch, or the point before a skipped gap; point 0 for the first); it ends at EndPoint.
-struct TLevelRun {
-    int32_t Level;
-    int32_t StartPoint;
-    int32_t EndPoint;
-};
-
-// The level detector over the raw arrays, in one pass over the points; appends to out and returns the
-// number of stretches found. cutSeconds > 0 ends a stretch at a time gap longer than that and skips
-// the points after such gaps. ws::Error when lower is empty or times and values differ in length.
-int64_t DetectLevelRuns(std::span<const double> times, std::span<const double> values, std::span<const double> lower,
-                        double cutSeconds, std::vector<TLevelRun>& out);
-
-enum class TSlopeRunKind : int32_t { Rising, Falling, Flat };
-
-// One event of the slope-run detector, from point StartPoint to point EndPoint. Level is the slope
-// level as looked up (not yet mirrored).
-struct TSlopeRun {
-    TSlopeRunKind Kind;
-    int32_t StartPoint;
-    int32_t EndPoint;
-    int32_t Level;
-    long double Amplitude;
-};
-
-// The slope-run detector over the raw arrays. A difference that is not a number (a NaN value) counts
-// as flat. threshold compares by magnitude.
-void DetectSlopeRuns(std::span<const double> values, std::span<const double> lower, int32_t minPoints,
-                     long double threshold, std::vector<TSlopeRun>& out);
 
 // The caption of a series in the dialog's signal choice: its name, or its unit's name when that is empty.
 std::string SeriesCaption(const IDataSeries& series);

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/date_time.h"
-#include "model/data_series.h"
 
 namespace ws {
 
@@ -77,11 +75,6 @@ public:
 
     // One value per layout entry (RelDur entries included, as 0); with no kernel every value is 0.
     static void LayoutValues(const TStatisticsUtil* kernel, std::span<const int32_t> layout, std::span<double> out);
-
-    // Appends one point at the time to each result series, layout[i] giving series[i]'s kind, numbered
-    // count + 1; Rel. Dur. series get no point. With no kernel every value is 0.
-    static void WriteStatisticsPoint(const TStatisticsUtil* kernel, std::span<const DataSeriesPtr> series,
-                                     std::span<const int32_t> layout, TDateTime time);
 
 private:
     // Sorts values into sorted_ through order-preserving integer keys (ascending; NaNs go to the ends,

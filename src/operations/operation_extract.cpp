@@ -53,7 +53,7 @@ void ForEachOccurrence(const TSignalDocument& d, F&& f) {
 }
 
 std::string FormatTime(const TWavesifterProject* project, double t) {
-    if (project) return project->Locale.FormatDateTime(t);
+    if (project) return FormatProjectDateTime(t, project->Locale);
     return FormatDateTime("ddddd tt", t);
 }
 

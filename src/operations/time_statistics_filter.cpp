@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "model/period_unit.h"
 #include "model/signal_definition_manager.h"
+#include "operations/series_statistics.h"
 
 namespace ws {
 
@@ -422,7 +423,7 @@ DataSeriesListPtr TTimeStatisticsFilter::ComputeTimeStatistics(const TStatistics
     const double first = n > 0 ? times.front() : 0, span = n > 0 ? times.back() - first : 0;
     uint32_t periods = 0;
     ComputePeriods(times, values, input.Options(), [&](TDateTime start, const TStatisticsUtil* k) {
-        TStatisticsUtil::WriteStatisticsPoint(k, series, TimeStatisticsLayout, start);
+        WriteStatisticsPoint(k, series, TimeStatisticsLayout, start);
         // Every 64th period is often enough to follow and to stop a run.
         if (progress && (++periods & 63u) == 0) progress(span > 0 ? (start - first) / span : 0.0);
     });

@@ -459,7 +459,7 @@ TTemplateSearchResult RunTemplateSearch(int32_t id, std::span<const SignalPoint>
     result.Type->Length = static_cast<int32_t>(templ.size());
 
     auto timeText = [&](double t) {
-        return project ? project->Locale.FormatDateTime(t) : FormatDateTime("ddddd tt", t);
+        return project ? FormatProjectDateTime(t, project->Locale) : FormatDateTime("ddddd tt", t);
     };
     auto add = [&](std::string code, std::string text) { result.Report.emplace_back(std::move(code), std::move(text)); };
     using namespace history;

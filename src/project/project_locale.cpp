@@ -1,186 +1,108 @@
 #include "project/project_locale.h"
 
-#include <cctype>
-#include <vector>
+#include "core/errors.h"
+#include "core/text_codec.h"
 
 namespace ws {
 
-TProjectLocale TProjectLocale::FromRegional(const RegionalSettings& rs) {
-    TProjectLocale l;
-    l.ThousandSeparator = rs.ThousandSeparator;
-    l.DecimalSeparator = rs.DecimalSeparator;
-    l.DateSeparator = rs.DateSeparator;
-    l.TimeSeparator = rs.TimeSeparator;
-    l.ShortDateFormat = rs.ShortDateFormat;
-    l.LongTimeFormat = rs.LongTimeFormat;
+namespace {
+
+// A separator byte (Windows-1252) as UTF-8 text.
+std::string CharText(char c) { return Cp1252ToUtf8(std::string(1, c)); }
+
+template <size_t N>
+std::string NamesLine(const std::array<std::string, N>& names) {
+    std::string s;
+    for (size_t i = 0; i < N; ++i) {
+        if (i) s += ' ';
+        s += names[i];
+    }
+    return s;
+}
+
+template <size_t N>
+void ReadNames(std::array<std::string, N>& names, const std::string& value) {
+    size_t i = 0;
+    for (size_t n = 0; n < N && i < value.size(); ++n) {
+        while (i < value.size() && value[i] == ' ') ++i;
+        const size_t start = i;
+        while (i < value.size() && value[i] != ' ') ++i;
+        if (i > start) names[n] = value.substr(start, i - start);
+        else break;
+    }
+}
+
+} // namespace
+
+RegionalSettings NewProjectLocale(const RegionalSettings& rs) {
+    RegionalSettings l = rs;
     // A list separator equal to the decimal separator would make lists unreadable.
     l.ListSeparator = rs.DecimalSeparator == ',' ? ';' : ',';
     return l;
 }
 
-RegionalSettings TProjectLocale::ToRegional() const {
-    RegionalSettings rs;
-    rs.DecimalSeparator = DecimalSeparator;
-    rs.ThousandSeparator = ThousandSeparator;
-    rs.DateSeparator = DateSeparator;
-    rs.TimeSeparator = TimeSeparator;
-    rs.ShortDateFormat = ShortDateFormat;
-    rs.LongTimeFormat = LongTimeFormat;
-    return rs;
+std::vector<std::pair<std::string, std::string>> ProjectLocaleLines(const RegionalSettings& l) {
+    return {
+        {"LocaleThousandSeparator", CharText(l.ThousandSeparator)},
+        {"LocaleDecimalSeparator", CharText(l.DecimalSeparator)},
+        {"LocaleDateSeparator", CharText(l.DateSeparator)},
+        {"LocaleTimeSeparator", CharText(l.TimeSeparator)},
+        {"LocaleShortDateFormat", l.ShortDateFormat},
+        {"LocaleLongDateFormat", l.LongDateFormat},
+        {"LocaleShortTimeFormat", l.ShortTimeFormat},
+        {"LocaleLongTimeFormat", l.LongTimeFormat},
+        {"LocaleTimeAMString", l.TimeAMString},
+        {"LocaleTimePMString", l.TimePMString},
+        {"LocaleListSeparator", CharText(l.ListSeparator)},
+        {"LocaleTwoDigitYearCenturyWindow", std::to_string(l.TwoDigitYearCenturyWindow)},
+        {"LocaleShortMonthNames", NamesLine(l.ShortMonthNames)},
+        {"LocaleLongMonthNames", NamesLine(l.LongMonthNames)},
+        {"LocaleShortDayNames", NamesLine(l.ShortDayNames)},
+        {"LocaleLongDayNames", NamesLine(l.LongDayNames)},
+    };
 }
 
-std::string TProjectLocale::FormatDateTime(TDateTime t) const {
-    return ws::FormatDateTime("ddddd tt", t, ToRegional());
-}
-
-namespace {
-
-struct Token {
-    bool number = false;
-    int64_t value = 0;
-    size_t digits = 0;
-    std::string word;
-};
-
-// Order of day, month and year in a short date format: 0 d-m-y, 1 m-d-y, 2 y-m-d.
-int DateOrder(std::string_view format) {
-    size_t d = std::string_view::npos, m = d, y = d;
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
-        if (c == 'd' && d == std::string_view::npos) d = i;
-        if (c == 'm' && m == std::string_view::npos) m = i;
-        if (c == 'y' && y == std::string_view::npos) y = i;
-    }
-    if (y < d && y < m) return 2;
-    if (m < d) return 1;
-    return 0;
-}
-
-} // namespace
-
-bool TProjectLocale::TryParseDateTime(std::string_view text, TDateTime& out) const {
-    std::vector<Token> tokens;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (std::isdigit(c)) {
-            Token t;
-            t.number = true;
-            while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-                if (t.digits < 12) t.value = t.value * 10 + (text[i] - '0');
-                ++t.digits;
-                ++i;
-            }
-            if (t.digits > 9) return false;
-            tokens.push_back(t);
-        } else if (std::isalpha(c) || c >= 0x80) {
-            Token t;
-            while (i < text.size() && (std::isalpha(static_cast<unsigned char>(text[i])) ||
-                                       static_cast<unsigned char>(text[i]) >= 0x80))
-                t.word += text[i++];
-            tokens.push_back(t);
-        } else {
-            ++i;
-        }
-    }
-    bool am = false, pm = false;
-    int monthByName = 0;
-    std::vector<Token> numbers;
-    for (const Token& t : tokens) {
-        if (t.number) {
-            numbers.push_back(t);
-            continue;
-        }
-        if (!TimeAMString.empty() && SameText(t.word, TimeAMString)) am = true;
-        else if (!TimePMString.empty() && SameText(t.word, TimePMString)) pm = true;
-        else if (SameText(t.word, "AM")) am = true;
-        else if (SameText(t.word, "PM")) pm = true;
-        else if (SameText(t.word, "T") && monthByName == 0) continue;  // ISO date-time separator
-        else {
-            int found = 0;
-            for (int m = 0; m < 12 && !found; ++m)
-                if (SameText(t.word, ShortMonthNames[m]) || SameText(t.word, LongMonthNames[m])) found = m + 1;
-            bool dayName = false;
-            for (int d = 0; d < 7; ++d)
-                if (SameText(t.word, ShortDayNames[d]) || SameText(t.word, LongDayNames[d])) dayName = true;
-            if (found && monthByName == 0) monthByName = found;
-            else if (!dayName) return false;
-        }
-    }
-
-    int year = 0, month = 0, day = 0;
-    size_t next = 0;
-    size_t yearDigits = 4;
-    // ISO spelling first: a four-digit leading number is a year whatever the locale says.
-    const bool iso = !numbers.empty() && numbers[0].digits == 4 && monthByName == 0;
-    if (monthByName) {
-        if (numbers.size() < 2) return false;
-        month = monthByName;
-        const int order = DateOrder(ShortDateFormat);
-        const Token& a = numbers[0];
-        const Token& b = numbers[1];
-        if (order == 2 || a.digits == 4) {
-            year = static_cast<int>(a.value), yearDigits = a.digits, day = static_cast<int>(b.value);
-        } else {
-            day = static_cast<int>(a.value), year = static_cast<int>(b.value), yearDigits = b.digits;
-        }
-        next = 2;
-    } else {
-        if (numbers.size() < 3) return false;
-        const int order = iso ? 2 : DateOrder(ShortDateFormat);
-        const int64_t a = numbers[0].value, b = numbers[1].value, c = numbers[2].value;
-        if (order == 0) day = int(a), month = int(b), year = int(c), yearDigits = numbers[2].digits;
-        else if (order == 1) month = int(a), day = int(b), year = int(c), yearDigits = numbers[2].digits;
-        else year = int(a), month = int(b), day = int(c), yearDigits = numbers[0].digits;
-        next = 3;
-    }
-    if (yearDigits <= 2) {
-        // Two-digit years fall in the window of years ending this year + (100 - window).
-        const DateTimeParts now = DecodeDateTime(Now());
-        if (TwoDigitYearCenturyWindow > 0) {
-            const int base = now.year - TwoDigitYearCenturyWindow;
-            year += base / 100 * 100;
-            if (year < base) year += 100;
-        } else {
-            year += now.year / 100 * 100;
-        }
-    }
-    if (!IsValidDate(year, month, day)) return false;
-
-    int hour = 0, minute = 0, second = 0, ms = 0;
-    const size_t timeCount = numbers.size() - next;
-    if (timeCount > 4 || timeCount == 1) return false;
-    if (timeCount >= 2) {
-        hour = static_cast<int>(numbers[next].value);
-        minute = static_cast<int>(numbers[next + 1].value);
-    }
-    if (timeCount >= 3) second = static_cast<int>(numbers[next + 2].value);
-    if (timeCount == 4) {
-        const Token& f = numbers[next + 3];
-        int64_t v = f.value;
-        size_t d = f.digits;
-        while (d < 3) v *= 10, ++d;
-        while (d > 3) v /= 10, --d;
-        ms = static_cast<int>(v);
-    }
-    if (am || pm) {
-        if (hour < 1 || hour > 12) return false;
-        if (am && hour == 12) hour = 0;
-        if (pm && hour < 12) hour += 12;
-    }
-    if (!IsValidTime(hour, minute, second, ms)) return false;
-    const TDateTime date = EncodeDate(year, month, day);
-    const TDateTime time = EncodeTime(hour, minute, second, ms);
-    out = date >= 0 ? date + time : date - time;
+bool ReadProjectLocaleLine(std::string_view key, const std::string& value, const std::string& line,
+                           RegionalSettings& l) {
+    auto is = [&](const char* k) { return SameText(key, k); };
+    // Separators are single Windows-1252 characters (a no-break space, say), held as that byte.
+    auto character = [&](char& target) {
+        const std::string single = Utf8ToCp1252(value);
+        if (!single.empty()) target = single[0];
+    };
+    if (is("LocaleThousandSeparator")) character(l.ThousandSeparator);
+    else if (is("LocaleDecimalSeparator")) character(l.DecimalSeparator);
+    else if (is("LocaleDateSeparator")) character(l.DateSeparator);
+    else if (is("LocaleTimeSeparator")) character(l.TimeSeparator);
+    else if (is("LocaleShortDateFormat")) l.ShortDateFormat = value;
+    else if (is("LocaleLongDateFormat")) l.LongDateFormat = value;
+    else if (is("LocaleShortTimeFormat")) l.ShortTimeFormat = value;
+    else if (is("LocaleLongTimeFormat")) l.LongTimeFormat = value;
+    else if (is("LocaleTimeAMString")) l.TimeAMString = value;
+    else if (is("LocaleTimePMString")) l.TimePMString = value;
+    else if (is("LocaleListSeparator")) character(l.ListSeparator);
+    else if (is("LocaleTwoDigitYearCenturyWindow")) {
+        int v = 0;
+        if (!TryStrToInt(Trim(value), v)) throw Error("Invalid value in project file line: " + line);
+        l.TwoDigitYearCenturyWindow = v;
+    } else if (is("LocaleShortMonthNames")) ReadNames(l.ShortMonthNames, value);
+    else if (is("LocaleLongMonthNames")) ReadNames(l.LongMonthNames, value);
+    else if (is("LocaleShortDayNames")) ReadNames(l.ShortDayNames, value);
+    else if (is("LocaleLongDayNames")) ReadNames(l.LongDayNames, value);
+    else return false;
     return true;
 }
 
-std::string TProjectLocale::FormatFloat(double value) const {
-    RegionalSettings rs = ToRegional();
-    return FloatToStr(value, rs);
+std::string FormatProjectDateTime(TDateTime t, const RegionalSettings& locale) {
+    return FormatDateTime("ddddd tt", t, locale);
 }
 
-bool TProjectLocale::TryParseFloat(std::string_view text, double& out) const {
-    return TryStrToFloat(text, DecimalSeparator, out) || TryStrToFloat(text, '.', out) ||
+bool TryParseProjectDateTime(std::string_view text, const RegionalSettings& locale, TDateTime& out) {
+    return TryStrToDateTime(text, locale.ShortDateFormat, out, locale, DateTimeReading::Loose);
+}
+
+bool TryParseProjectFloat(std::string_view text, const RegionalSettings& locale, double& out) {
+    return TryStrToFloat(text, locale.DecimalSeparator, out) || TryStrToFloat(text, '.', out) ||
            TryStrToFloat(text, ',', out);
 }
 

@@ -20,18 +20,6 @@ namespace {
 constexpr size_t kMaxProjectFileSize = size_t(64) << 20;
 constexpr const char* kNewLine = ";$NL#";
 
-std::vector<std::string> SplitWords(const std::string& value) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < value.size()) {
-        while (i < value.size() && value[i] == ' ') ++i;
-        const size_t start = i;
-        while (i < value.size() && value[i] != ' ') ++i;
-        if (i > start) words.push_back(value.substr(start, i - start));
-    }
-    return words;
-}
-
 // The words after the first (an index), as written: a file name keeps its blanks.
 std::string AfterIndex(const std::string& value) {
     size_t i = 0;
@@ -42,9 +30,6 @@ std::string AfterIndex(const std::string& value) {
 }
 
 std::string BoolText(bool b) { return b ? "-1" : "0"; }
-
-// A separator byte (Windows-1252) as UTF-8 text.
-std::string CharText(char c) { return Cp1252ToUtf8(std::string(1, c)); }
 
 bool ReadBool(const std::string& value, const std::string& line) {
     const std::string t = Trim(value);
@@ -92,26 +77,12 @@ std::string LineToComments(const std::string& value) {
     }
 }
 
-template <size_t N>
-void ReadNames(std::array<std::string, N>& names, const std::string& value) {
-    const auto words = SplitWords(value);
-    for (size_t i = 0; i < N && i < words.size(); ++i) names[i] = words[i];
-}
 
-template <size_t N>
-std::string NamesLine(const std::array<std::string, N>& names) {
-    std::string s;
-    for (size_t i = 0; i < N; ++i) {
-        if (i) s += ' ';
-        s += names[i];
-    }
-    return s;
-}
 
 } // namespace
 
 TWavesifterProject::TWavesifterProject(TProjectEnvironment& environment)
-    : Locale(TProjectLocale::FromRegional()), environment_(&environment) {}
+    : Locale(NewProjectLocale()), environment_(&environment) {}
 
 TWavesifterProject::~TWavesifterProject() {
     if (environment_->FileHandler) environment_->FileHandler->ForgetProject(this);
@@ -168,36 +139,16 @@ void TWavesifterProject::ReadLine(const std::string& line) {
     const std::string key = blank == std::string::npos ? line : line.substr(0, blank);
     const std::string value = blank == std::string::npos ? std::string() : line.substr(blank + 1);
     auto is = [&](const char* k) { return SameText(key, k); };
-    // Separators are single Windows-1252 characters (a no-break space, say), held as that byte.
-    auto character = [&](char& target) {
-        const std::string single = Utf8ToCp1252(value);
-        if (!single.empty()) target = single[0];
-    };
 
-    if (is("LocaleThousandSeparator")) character(Locale.ThousandSeparator);
-    else if (is("LocaleDecimalSeparator")) character(Locale.DecimalSeparator);
-    else if (is("LocaleDateSeparator")) character(Locale.DateSeparator);
-    else if (is("LocaleTimeSeparator")) character(Locale.TimeSeparator);
-    else if (is("LocaleShortDateFormat")) Locale.ShortDateFormat = value;
-    else if (is("LocaleLongDateFormat")) Locale.LongDateFormat = value;
-    else if (is("LocaleShortTimeFormat")) Locale.ShortTimeFormat = value;
-    else if (is("LocaleLongTimeFormat")) Locale.LongTimeFormat = value;
-    else if (is("LocaleTimeAMString")) Locale.TimeAMString = value;
-    else if (is("LocaleTimePMString")) Locale.TimePMString = value;
-    else if (is("LocaleListSeparator")) character(Locale.ListSeparator);
-    else if (is("LocaleTwoDigitYearCenturyWindow")) Locale.TwoDigitYearCenturyWindow = ReadInt(value, line);
-    else if (is("LocaleShortMonthNames")) ReadNames(Locale.ShortMonthNames, value);
-    else if (is("LocaleLongMonthNames")) ReadNames(Locale.LongMonthNames, value);
-    else if (is("LocaleShortDayNames")) ReadNames(Locale.ShortDayNames, value);
-    else if (is("LocaleLongDayNames")) ReadNames(Locale.LongDayNames, value);
-    else if (is("Name")) Name = value;
+    if (ReadProjectLocaleLine(key, value, line, Locale)) return;
+    if (is("Name")) Name = value;
     else if (is("Created-at") || is("Last-saved")) {
         TDateTime t = 0;
-        if (!Locale.TryParseDateTime(value, t)) throw Error("Invalid date in project file line: " + line);
+        if (!TryParseProjectDateTime(value, Locale, t)) throw Error("Invalid date in project file line: " + line);
         (is("Created-at") ? Created : LastSaved) = t;
     } else if (is("Last-Cut-Start") || is("Last-Cut-End")) {
         double v = 0;
-        if (!Locale.TryParseFloat(Trim(value), v)) throw Error("Invalid number in project file line: " + line);
+        if (!TryParseProjectFloat(Trim(value), Locale, v)) throw Error("Invalid number in project file line: " + line);
         (is("Last-Cut-Start") ? LastCutStart : LastCutEnd) = v;
     } else if (is("Last-Statistics-PeriodType")) LastStatistics.PeriodType = ReadInt(value, line);
     else if (is("Last-Statistics-PeriodValue")) LastStatistics.PeriodValue = ReadInt(value, line);
@@ -237,28 +188,12 @@ void TWavesifterProject::WriteTypeHeader(std::string& out) const {
 
 std::string TWavesifterProject::SaveToBytes() const {
     std::string out;
-    const TProjectLocale& l = Locale;
-    WriteLine(out, "LocaleThousandSeparator", CharText(l.ThousandSeparator));
-    WriteLine(out, "LocaleDecimalSeparator", CharText(l.DecimalSeparator));
-    WriteLine(out, "LocaleDateSeparator", CharText(l.DateSeparator));
-    WriteLine(out, "LocaleTimeSeparator", CharText(l.TimeSeparator));
-    WriteLine(out, "LocaleShortDateFormat", l.ShortDateFormat);
-    WriteLine(out, "LocaleLongDateFormat", l.LongDateFormat);
-    WriteLine(out, "LocaleShortTimeFormat", l.ShortTimeFormat);
-    WriteLine(out, "LocaleLongTimeFormat", l.LongTimeFormat);
-    WriteLine(out, "LocaleTimeAMString", l.TimeAMString);
-    WriteLine(out, "LocaleTimePMString", l.TimePMString);
-    WriteLine(out, "LocaleListSeparator", CharText(l.ListSeparator));
-    WriteLine(out, "LocaleTwoDigitYearCenturyWindow", std::to_string(l.TwoDigitYearCenturyWindow));
-    WriteLine(out, "LocaleShortMonthNames", NamesLine(l.ShortMonthNames));
-    WriteLine(out, "LocaleLongMonthNames", NamesLine(l.LongMonthNames));
-    WriteLine(out, "LocaleShortDayNames", NamesLine(l.ShortDayNames));
-    WriteLine(out, "LocaleLongDayNames", NamesLine(l.LongDayNames));
+    for (const auto& [key, value] : ProjectLocaleLines(Locale)) WriteLine(out, key, value);
     WriteLine(out, "Name", Name);
-    WriteLine(out, "Created-at", l.FormatDateTime(Created));
-    WriteLine(out, "Last-saved", l.FormatDateTime(LastSaved));
-    WriteLine(out, "Last-Cut-Start", l.FormatFloat(LastCutStart));
-    WriteLine(out, "Last-Cut-End", l.FormatFloat(LastCutEnd));
+    WriteLine(out, "Created-at", FormatProjectDateTime(Created, Locale));
+    WriteLine(out, "Last-saved", FormatProjectDateTime(LastSaved, Locale));
+    WriteLine(out, "Last-Cut-Start", FloatToStr(LastCutStart, Locale));
+    WriteLine(out, "Last-Cut-End", FloatToStr(LastCutEnd, Locale));
     WriteLine(out, "Last-Statistics-PeriodType", std::to_string(LastStatistics.PeriodType));
     WriteLine(out, "Last-Statistics-PeriodValue", std::to_string(LastStatistics.PeriodValue));
     WriteLine(out, "Last-Statistics-Interpolate", BoolText(LastStatistics.Interpolate));

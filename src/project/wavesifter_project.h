@@ -89,7 +89,7 @@ public:
     std::string Name;
     std::string Comments;  // line breaks as "\n"
     int32_t FormatVersion = 1;
-    TProjectLocale Locale;
+    RegionalSettings Locale;  // as the project file stores it (project/project_locale.h)
     TDateTime Created = 0;
     TDateTime LastSaved = 0;
     TDateTime LastCutStart = 0;

@@ -4,26 +4,13 @@
 #include <limits>
 
 #include "core/regional_settings.h"
+#include "support/regional_fixture.h"
 
 using namespace ws;
 
 namespace {
-RegionalSettings German() {
-    RegionalSettings rs;
-    rs.DecimalSeparator = ',';
-    rs.ThousandSeparator = '.';
-    rs.DateSeparator = '.';
-    rs.TimeSeparator = ':';
-    rs.ShortDateFormat = "dd/mm/yyyy";
-    rs.LongTimeFormat = "hh:nn:ss";
-    return rs;
-}
-RegionalSettings Iso() {
-    RegionalSettings rs;
-    rs.DateSeparator = '-';
-    rs.ShortDateFormat = "yyyy/mm/dd";
-    return rs;
-}
+RegionalSettings German() { return test::GermanRegional(); }
+RegionalSettings Iso() { return test::IsoRegional(); }
 } // namespace
 
 TEST(FormatDateTime, FormatStrings) {
@@ -163,6 +150,113 @@ TEST(ParseDateTime, ReadsTheFormatsItWrites) {
     EXPECT_FALSE(TryStrToDateTime("31.02.2021", "dd.mm.yyyy", t, rs));
     EXPECT_FALSE(TryStrToDateTime("07.03.2021 25:00", "dd.mm.yyyy hh:nn", t, rs));
     EXPECT_FALSE(TryStrToDateTime("07.03.2021x", "dd.mm.yyyy", t, rs));
+}
+
+// The loose reading: the usual spellings of a date and time around a format. Project files and the
+// date fallback of XML charts read their dates this way.
+class LooseDateTime : public test::RegionalFixture {
+protected:
+    static bool Read(std::string_view text, const RegionalSettings& rs, TDateTime& t) {
+        return TryStrToDateTime(text, rs.ShortDateFormat, t, rs, DateTimeReading::Loose);
+    }
+};
+
+TEST_F(LooseDateTime, ReadsBackWhatTheShortDateAndLongTimeWrite) {
+    const RegionalSettings rs = German();
+    const TDateTime t = EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 9, 0);
+    ASSERT_EQ(FormatDateTime("ddddd tt", t, rs), "01.06.2009 14:05:09");
+    TDateTime back = 0;
+    ASSERT_TRUE(Read("01.06.2009 14:05:09", rs, back));
+    EXPECT_NEAR(back, t, 1e-9);
+}
+
+TEST_F(LooseDateTime, DateOrderComesFromTheFormat) {
+    // 3 April vs 4 March: the same text, read by each record's own order.
+    TDateTime dmy = 0, mdy = 0;
+    ASSERT_TRUE(Read("03.04.2010 10:00:00", German(), dmy));
+    ASSERT_TRUE(Read("03/04/2010 10:00:00 AM", test::AmericanRegional(), mdy));
+    EXPECT_DOUBLE_EQ(dmy, EncodeDate(2010, 4, 3) + EncodeTime(10, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(mdy, EncodeDate(2010, 3, 4) + EncodeTime(10, 0, 0, 0));
+}
+
+TEST_F(LooseDateTime, TwelveHourClock) {
+    TDateTime t = 0;
+    ASSERT_TRUE(Read("6/1/2009 2:05:09 PM", test::AmericanRegional(), t));
+    EXPECT_DOUBLE_EQ(t, EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 9, 0));
+    ASSERT_TRUE(Read("6/1/2009 12:00:00 AM", test::AmericanRegional(), t));
+    EXPECT_DOUBLE_EQ(t, EncodeDate(2009, 6, 1));
+}
+
+TEST_F(LooseDateTime, IsoAndMonthNamesAndBadTexts) {
+    TDateTime t = 0;
+    ASSERT_TRUE(Read("2009-06-01 14:05:09", German(), t));
+    EXPECT_DOUBLE_EQ(t, EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 9, 0));
+    ASSERT_TRUE(Read("01-Jun-2009 14:05", German(), t));
+    EXPECT_DOUBLE_EQ(t, EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 0, 0));
+    for (const char* bad : {"", "hello", "31.02.2009 10:00:00", "01.06.2009 25:00:00", "01.06", "1.2.3.4.5.6.7.8"})
+        EXPECT_FALSE(Read(bad, German(), t)) << bad;
+}
+
+TEST_F(LooseDateTime, NamesAndMarkersComeFromTheRecord) {
+    RegionalSettings rs = German();
+    rs.ShortMonthNames[5] = "Juni";
+    rs.TimePMString = "nachm";
+    TDateTime t = 0;
+    ASSERT_TRUE(Read("1. Juni 2009 2:05 nachm", rs, t));
+    EXPECT_DOUBLE_EQ(t, EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 0, 0));
+    EXPECT_FALSE(Read("1. Juni 2009", German(), t));  // not a month name of the default record
+}
+
+TEST_F(LooseDateTime, TwoDigitYearsFallInTheCenturyWindow) {
+    // The window is counted back from the current year, so the expectations are too.
+    const int year = DecodeDateTime(Now()).year;
+    RegionalSettings rs = German();
+    rs.TwoDigitYearCenturyWindow = 50;
+    const int base = year - 50;
+    const int yy = (base + 1) % 100;  // the year after the window's first lies in the same century as it
+    const std::string text = "01.06." + std::string(yy < 10 ? "0" : "") + std::to_string(yy);
+    TDateTime t = 0;
+    ASSERT_TRUE(Read(text, rs, t));
+    EXPECT_EQ(DecodeDateTime(t).year, base + 1) << text;
+    rs.TwoDigitYearCenturyWindow = 0;  // no window: this century
+    ASSERT_TRUE(Read(text, rs, t));
+    EXPECT_EQ(DecodeDateTime(t).year, year / 100 * 100 + yy) << text;
+}
+
+// Each reading accepts what its callers accepted before: the exact reading a time alone and literal
+// text, the loose one other separators, month names, ISO order and a different field count.
+TEST_F(LooseDateTime, ExactAndLooseAcceptDifferentTexts) {
+    const RegionalSettings rs = German();
+    struct Case {
+        const char* text;
+        const char* format;
+        bool exact, loose;
+        TDateTime expected;  // when accepted (both readings agree when both accept)
+    } cases[] = {
+        {"01.06.2009 14:05:09", "dd.mm.yyyy hh:nn:ss", true, true, EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 9, 0)},
+        {"1.6.2009 14:05", "d.m.yyyy hh:nn", true, true, EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 0, 0)},
+        {"14:05", "hh:nn", true, false, EncodeTime(14, 5, 0, 0)},
+        {"am 01.06.2009", "'am' dd.mm.yyyy", true, false, EncodeDate(2009, 6, 1)},
+        {"01/06/2009 14:05:09", "dd.mm.yyyy hh:nn:ss", false, true, EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 9, 0)},
+        {"2009-06-01T14:05:09", "dd.mm.yyyy hh:nn:ss", false, true, EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 9, 0)},
+        {"Mon 01 Jun 2009", "dd.mm.yyyy", false, true, EncodeDate(2009, 6, 1)},
+        {"01.06.2009 14:05", "dd.mm.yyyy hh:nn:ss", false, true, EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 0, 0)},
+        {"01.06.2009 14:05:09:250", "dd.mm.yyyy hh:nn:ss", false, true,
+         EncodeDate(2009, 6, 1) + EncodeTime(14, 5, 9, 250)},
+        {"01.06.2009 14", "dd.mm.yyyy hh", true, false, EncodeDate(2009, 6, 1) + EncodeTime(14, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        TDateTime t = -1;
+        EXPECT_EQ(TryStrToDateTime(c.text, c.format, t, rs), c.exact) << c.text;
+        if (c.exact) {
+            EXPECT_DOUBLE_EQ(t, c.expected) << c.text;
+        }
+        t = -1;
+        EXPECT_EQ(TryStrToDateTime(c.text, c.format, t, rs, DateTimeReading::Loose), c.loose) << c.text;
+        if (c.loose) {
+            EXPECT_DOUBLE_EQ(t, c.expected) << c.text;
+        }
+    }
 }
 
 TEST(TextHelpers, TrimCaseAndCompare) {

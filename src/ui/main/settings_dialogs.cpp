@@ -150,8 +150,8 @@ void TProjectInformationWindow::ShowProject(TWavesifterProject* project, TMainFo
     main_ = main;
     if (!project) return;
     setWindowTitle(QStringLiteral("Project information for ") + Q(project->Name));
-    const std::string created = project->Locale.FormatDateTime(project->Created);
-    const std::string saved = project->Locale.FormatDateTime(project->LastSaved);
+    const std::string created = FormatProjectDateTime(project->Created, project->Locale);
+    const std::string saved = FormatProjectDateTime(project->LastSaved, project->Locale);
     labels_->setText(QStringLiteral("Project name: %1\nFile name: %2\nDirectory: %3\nCreated at: %4\nLast saved at: %5")
                          .arg(Q(project->Name), QPath(project->FileName().filename()),
                               QPath(project->ProjectDirectory()), Q(created), Q(saved)));
