@@ -61,7 +61,6 @@ public:
         if (!settings_) settings_ = std::make_unique<TProgramSettings>(root_);
         return *settings_;
     }
-    TProgramSettings* IfLoaded() { return settings_.get(); }
 
 private:
     std::filesystem::path root_;

@@ -54,7 +54,7 @@ TEST_F(PatternOperationTest, CombinesAndFiltersTypes) {
         bool onPatterns;
         TPatternOperationKind operation;
         std::vector<std::string> types;
-        int32_t types_after, count, change;
+        int32_t typesAfter, count, change;
     };
     // The pattern chart has 5 types with 11 occurrences. Its two-event types are AB (0-1200,
     // 1800-3000, 3600-4800 s) and BA (900-2100, 2700-3900 s): merged, all five windows touch or
@@ -73,7 +73,7 @@ TEST_F(PatternOperationTest, CombinesAndFiltersTypes) {
         r.CombineAdjacent = true;
         r.Output = dir_.path() / (std::string(c.name) + (c.onPatterns ? ".PSX" : ".ESX"));
         const TPatternOperationResult result = RunPatternOperation(r);
-        EXPECT_EQ(result.Types, c.types_after) << c.name;
+        EXPECT_EQ(result.Types, c.typesAfter) << c.name;
         EXPECT_EQ(result.Count, c.count) << c.name;
         EXPECT_EQ(result.Change, c.change) << c.name;
         EXPECT_EQ(result.Written, r.Output) << c.name;
