@@ -415,4 +415,4 @@ private slots:
 };
 
 QTEST_MAIN(TestChartWindow)
-#include "test_chart_window.moc"
+#include "master_chart_form_test.moc"

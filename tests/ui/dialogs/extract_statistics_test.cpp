@@ -674,4 +674,4 @@ private slots:
 };
 
 QTEST_MAIN(TestExtractStatistics)
-#include "test_extract_statistics.moc"
+#include "extract_statistics_test.moc"

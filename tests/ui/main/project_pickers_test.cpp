@@ -125,4 +125,4 @@ private slots:
 };
 
 QTEST_MAIN(TestProjectPickers)
-#include "test_project_pickers.moc"
+#include "project_pickers_test.moc"

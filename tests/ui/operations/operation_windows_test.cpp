@@ -67,4 +67,4 @@ private slots:
 };
 
 QTEST_MAIN(TestOperationWindows)
-#include "test_operation_windows.moc"
+#include "operation_windows_test.moc"
