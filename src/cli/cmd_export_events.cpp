@@ -2,14 +2,10 @@
 // the "Export Events" button of event charts and the pattern export of pattern charts.
 #include <iostream>
 #include <memory>
+#include <optional>
 
-#include "charts/document_factory.h"
-#include "charts/event_signal_chart_data.h"
-#include "charts/pattern_chart_data.h"
+#include "app/event_export.h"
 #include "cli/command.h"
-#include "core/errors.h"
-#include "core/regional_settings.h"
-#include "events/event_export.h"
 #include "events/event_text.h"
 
 namespace ws::cli {
@@ -27,7 +23,10 @@ struct ExportOptions {
     std::string timeFormat;
 };
 
-std::vector<std::string> TypeNames(const std::string& text) { return text.empty() ? std::vector<std::string>{} : SplitText(text, ','); }
+std::optional<std::vector<std::string>> TypeNames(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    return SplitText(text, ',');
+}
 
 void Report(const TExportResult& r) {
     for (const auto& line : r.Detail) std::cerr << line << "\n";
@@ -36,47 +35,20 @@ void Report(const TExportResult& r) {
 }
 
 void RunExport(const ExportOptions& o) {
-    if (o.csv.empty() == o.theme.empty()) throw Error("Choose one output: --csv FILE or --theme FILE.ERG");
-    if (!o.vvt.empty() && o.theme.empty()) throw Error("--vvt goes with --theme");
-    RegionalSettings rs = Regional();
-    if (!o.decimalSeparator.empty()) {
-        if (o.decimalSeparator.size() != 1) throw Error("--decimal-separator takes one character");
-        rs.DecimalSeparator = o.decimalSeparator[0];
-    }
-    if (!o.dateFormat.empty()) rs.ShortDateFormat = o.dateFormat;
-    if (!o.timeFormat.empty()) rs.LongTimeFormat = o.timeFormat;
-
-    ResultDataPtr document = OpenDocument(o.chart, LoadFull,
-                                          KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX) | KindBit(TFileKind::PSX) |
-                                              KindBit(TFileKind::MPX),
-                                          nullptr);
-    if (auto* events = dynamic_cast<TEventDocument*>(document.get())) {
-        std::vector<std::string> names;
-        for (const auto& d : events->EventDefinitions()) names.push_back(d->Name);
-        TExportTypeChecklist list(names, true);
-        if (!o.types.empty()) list.CheckNames(TypeNames(o.types));
-        if (!list.OkEnabled()) throw Error("The chart has no event types to export");
-        if (!o.csv.empty()) {
-            Report(ExportEventsCsv(o.csv, events->EventDefinitions(), events->EventList(), list.Ticks(), rs));
-        } else {
-            const std::filesystem::path vvt = o.vvt.empty() ? ProposedExportFile(o.theme, ".VVT") : std::filesystem::path(o.vvt);
-            const TExportResult r = ExportEventsTheme(o.theme, vvt, events->EventDefinitions(), events->EventList(), list.Ticks());
-            if (r.Ok) std::cout << o.theme << "\n" << vvt.string() << "\n";
-            Report(r);
-        }
-        return;
-    }
-    if (auto* patterns = dynamic_cast<TPatternDocument*>(document.get())) {
-        if (!o.theme.empty()) throw Error("The theme output is for event charts only");
-        std::vector<std::string> names;
-        for (const auto& d : patterns->PatternDefinitions()) names.push_back(d->Name);
-        TExportTypeChecklist list(names, false);
-        if (!o.types.empty()) list.CheckNames(TypeNames(o.types));
-        if (!list.OkEnabled()) throw Error("The chart has no pattern types to export");
-        Report(ExportPatternsCsv(o.csv, patterns->PatternDefinitions(), patterns->PatternList(), list.Ticks(), rs));
-        return;
-    }
-    throw Error(InvalidDataMessage);
+    TEventExportRequest request;
+    request.Chart = o.chart;
+    request.Csv = o.csv;
+    request.Theme = o.theme;
+    request.Vvt = o.vvt;
+    request.Types = TypeNames(o.types);
+    request.DecimalSeparator = o.decimalSeparator;
+    request.DateFormat = o.dateFormat;
+    request.TimeFormat = o.timeFormat;
+    const TEventExportResult result = RunEventExport(request);
+    // The theme pair names its two files first.
+    if (!o.theme.empty())
+        for (const auto& file : result.Written) std::cout << file.string() << "\n";
+    Report(result.Export);
 }
 
 const bool reg = RegisterCommand("export-events", "Export the types and events (or patterns) of a chart as CSV or theme files",

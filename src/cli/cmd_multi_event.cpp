@@ -4,11 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/headless_user_interface.h"
-#include "charts/document_factory.h"
-#include "charts/event_signal_chart_data.h"
+#include "app/multi_event.h"
 #include "cli/command.h"
-#include "core/errors.h"
-#include "events/operation_multiple_event.h"
 
 namespace ws::cli {
 
@@ -21,34 +18,21 @@ struct MultiOptions {
 };
 
 void RunMulti(const MultiOptions& o) {
-    if (o.charts.size() < 2) throw Error("At least two event charts are needed for a multi-event chart");
-    if (o.output.empty()) throw Error("No output file given (-o)");
-    std::vector<ResultDataPtr> documents;
-    TOperationMultipleEventData input;
-    for (const auto& file : o.charts) {
-        documents.push_back(OpenDocument(file, LoadFull, KindBit(TFileKind::ESX), nullptr));
-        auto* chart = dynamic_cast<TSignalEventChartData*>(documents.back().get());
-        if (chart == nullptr) throw Error("Not an event chart: " + file);
-        input.Charts.push_back(chart);
-    }
-    input.AskUser = false;
-    input.ShowResult = false;
+    TMultiEventRequest request;
+    request.Charts.assign(o.charts.begin(), o.charts.end());
+    request.Output = o.output;
     THeadlessUserInterface ui;
-    std::unique_ptr<TWavesifterResultData> result = RunOperation<TOperationMultipleEvent>(ui, input);
-    auto* mex = dynamic_cast<TMultiEventChartData*>(result.get());
-    if (mex == nullptr) throw Error("The operation gave no multi-event chart");
-    mex->SetFileName(o.output);
-    mex->Save();
+    const TMultiEventResult result = RunMultiEvent(request, ui);
     if (o.json) {
         nlohmann::json j;
-        j["file"] = o.output;
-        j["signals"] = mex->DefinitionCount();
-        j["types"] = mex->EventDefinitionCount();
-        j["events"] = mex->EventCount();
+        j["file"] = result.Written.string();
+        j["signals"] = result.Signals;
+        j["types"] = result.Types;
+        j["events"] = result.Events;
         std::cout << j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     } else {
-        std::cout << "Wrote " << mex->EventCount() << " event(s) of " << mex->EventDefinitionCount() << " type(s) from "
-                  << mex->DefinitionCount() << " signal(s) to " << o.output << "\n";
+        std::cout << "Wrote " << result.Events << " event(s) of " << result.Types << " type(s) from " << result.Signals
+                  << " signal(s) to " << result.Written.string() << "\n";
     }
     SetExitCode(0);
 }

@@ -1,18 +1,15 @@
 // wavesifter-cli pattern-op CHART (--intersection|--overlap|--union|--filter) --types A,B,... -o OUT: the
 // pattern operations on the types of an event chart (ESX, MEX) or a pattern chart (PSX, MPX).
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <utility>
 
-#include "charts/document_factory.h"
-#include "charts/event_signal_chart_data.h"
-#include "charts/pattern_chart_data.h"
+#include "app/pattern_operation.h"
 #include "cli/command.h"
 #include "core/errors.h"
-#include "core/regional_settings.h"
-#include "patterns/pattern_operation.h"
 
 namespace ws::cli {
 
@@ -34,115 +31,58 @@ struct OpOptions {
     bool json = false;
 };
 
-double Real(const std::string& text, const char* what) {
-    double v = 0;
-    if (!TryStrToFloat(text, '.', v)) throw Error(std::string(what) + ": '" + text + "' is not a valid floating point value");
-    return v;
+TPatternOperationKind OperationOf(const OpOptions& o) {
+    if (int(o.intersection) + int(o.overlap) + int(o.unite) + int(o.filter) != 1)
+        throw Error("Choose one of --intersection, --overlap, --union and --filter");
+    return o.intersection ? TPatternOperationKind::Intersection
+           : o.overlap    ? TPatternOperationKind::Overlap
+           : o.unite      ? TPatternOperationKind::Union
+                          : TPatternOperationKind::Filter;
 }
 
-// Type positions from "name,name" or "0,2"; a name wins over a number when a type is so named.
-template <typename Types>
-std::vector<int32_t> ParseTypes(const std::string& text, const Types& types) {
-    std::vector<int32_t> out;
+std::vector<std::string> CommaItems(const std::string& text) {
+    std::vector<std::string> items;
     std::stringstream in(text);
     std::string item;
-    while (std::getline(in, item, ',')) {
-        if (item.empty()) continue;
-        int32_t found = -1;
-        for (int32_t t = 0; t < types.Count(); ++t)
-            if (types.Get(t)->Name == item) {
-                found = t;
-                break;
-            }
-        if (found < 0) {
-            int64_t v = -1;
-            if (!TryStrToInt64(item, v) || v < 0 || v >= types.Count())
-                throw Error("The chart has no type \"" + item + "\"");
-            found = static_cast<int32_t>(v);
-        }
-        out.push_back(found);
-    }
-    return out;
+    while (std::getline(in, item, ',')) items.push_back(item);
+    return items;
+}
+
+std::optional<std::pair<std::string, std::string>> Range(const std::vector<std::string>& v) {
+    if (v.empty()) return std::nullopt;
+    return std::make_pair(v[0], v[1]);
+}
+
+TPatternOperationRequest RequestOf(const OpOptions& o) {
+    TPatternOperationRequest r;
+    r.Chart = o.chart;
+    r.Operation = OperationOf(o);
+    r.Types = CommaItems(o.types);
+    r.Name = o.name;
+    r.CombineAdjacent = o.combineAdjacent;
+    r.Priority = o.priority;
+    r.ShortFirst = o.shortFirst;
+    r.NewType = o.newType;
+    r.Group = o.group;
+    r.Amplitude = Range(o.amplitude);
+    r.Hit = Range(o.hit);
+    if (!o.duration.empty()) r.Duration = std::make_pair(o.duration[0], o.duration[1]);
+    r.Output = o.output;
+    return r;
 }
 
 void RunPatternOp(const OpOptions& o) {
-    const int ops = int(o.intersection) + int(o.overlap) + int(o.unite) + int(o.filter);
-    if (ops != 1) throw Error("Choose one of --intersection, --overlap, --union and --filter");
-    if (o.output.empty()) throw Error("No output file given (-o)");
-    TCombineSettings combine;
-    TFilterSettings filter;
-    if (!o.filter) {
-        combine.Operation = o.intersection ? TCombineOperation::Intersection
-                            : o.overlap    ? TCombineOperation::Overlap
-                                           : TCombineOperation::Union;
-        combine.Name = o.name;
-        combine.ByPriority = !o.combineAdjacent;
-        if (o.priority == "duration") combine.Primary = TPriorityPrimary::Duration;
-        else if (o.priority == "hit") combine.Primary = TPriorityPrimary::Hit;
-        else throw Error("--priority must be duration or hit");
-        combine.Long = !o.shortFirst;
-    } else {
-        filter.ToNewType = !o.newType.empty();
-        filter.NewName = o.newType;
-        if (o.group >= 0) {
-            filter.CombineOccurrences = true;
-            filter.GroupingSeconds = o.group;
-        }
-        if (!o.amplitude.empty()) {
-            filter.AmplitudeOn = true;
-            filter.MinAmplitude = Real(o.amplitude[0], "--amplitude");
-            filter.MaxAmplitude = Real(o.amplitude[1], "--amplitude");
-        }
-        if (!o.hit.empty()) {
-            filter.HitOn = true;
-            filter.MinHit = Real(o.hit[0], "--hit");
-            filter.MaxHit = Real(o.hit[1], "--hit");
-        }
-        if (!o.duration.empty()) {
-            filter.DurationOn = true;
-            filter.MinDuration = o.duration[0];
-            filter.MaxDuration = o.duration[1];
-        }
-    }
-
-    ResultDataPtr document = OpenDocument(o.chart, LoadFull,
-                                          KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX) | KindBit(TFileKind::PSX) |
-                                              KindBit(TFileKind::MPX),
-                                          nullptr);
-    int32_t created = 0;
-    int32_t types = 0, count = 0;
-    if (auto* events = dynamic_cast<TEventDocument*>(document.get())) {
-        CheckOccurrenceTypes(*events);
-        if (o.filter && filter.HitOn) throw Error("Event charts have no hit values (--hit)");
-        if (!o.filter && combine.Primary == TPriorityPrimary::Hit) throw Error("Event charts have no hit values (--priority hit)");
-        const auto checked = ParseTypes(o.types, events->EventDefinitions());
-        const int32_t before = events->EventCount();
-        if (o.filter) created = FilterTypes(*events, checked, filter) - before;
-        else created = CombineTypes(*events, checked, combine);
-        types = events->EventDefinitionCount();
-        count = events->EventCount();
-    } else if (auto* patterns = dynamic_cast<TPatternDocument*>(document.get())) {
-        CheckOccurrenceTypes(*patterns);
-        const auto checked = ParseTypes(o.types, patterns->PatternDefinitions());
-        const int32_t before = patterns->PatternCount();
-        if (o.filter) created = FilterTypes(*patterns, checked, filter) - before;
-        else created = CombineTypes(*patterns, checked, combine);
-        types = patterns->PatternDefinitionCount();
-        count = patterns->PatternCount();
-    } else {
-        throw Error("Invalid file type");
-    }
-    document->SetFileName(o.output);
-    document->Save();
+    const TPatternOperationResult result = RunPatternOperation(RequestOf(o));
     if (o.json) {
         nlohmann::json j;
-        j["file"] = o.output;
-        j["types"] = types;
-        j["count"] = count;
-        j["change"] = created;
+        j["file"] = result.Written.string();
+        j["types"] = result.Types;
+        j["count"] = result.Count;
+        j["change"] = result.Change;
         std::cout << j.dump(2) << "\n";
     } else {
-        std::cout << "Wrote " << count << " occurrence(s) of " << types << " type(s) to " << o.output << "\n";
+        std::cout << "Wrote " << result.Count << " occurrence(s) of " << result.Types << " type(s) to "
+                  << result.Written.string() << "\n";
     }
     SetExitCode(0);
 }

@@ -10,6 +10,7 @@
 #include "events/level_table.h"
 #include "model/signal_unit_group.h"
 #include "operations/operation_history.h"
+#include "operations/series_chart.h"
 #include "project/wavesifter_project.h"
 
 namespace ws {
@@ -143,20 +144,6 @@ void DetectEvents(const IDataSeries& series, IEventSeries& events, const TEventD
     default:
         throw Error("Unknown parameter type");
     }
-}
-
-DataSeriesPtr SeriesOfDocument(const TSignalDocument& document, int32_t signal) {
-    const TSignalDefinition* d = document.Definition(signal);
-    if (d == nullptr || signal >= document.ArrayCount()) throw ERangeError();
-    const ArrayOfSignalPoint& points = document.PointArray(signal);
-    const TChartFileHeader* h = document.Header(0);
-    auto series = std::make_shared<TDataSeries>(nullptr, 0, d->Unit,
-                                                static_cast<uint8_t>(std::clamp<int32_t>(d->Decimals, 0, 255)),
-                                                d->Description, h ? h->Recorder : std::string(),
-                                                h ? h->HeaderNumber34 : 0, h ? h->HeaderNumber33 : 0);
-    series->Reserve(points.Count());
-    for (const SignalPoint& p : points.Points()) series->AddPoint(p.Number, p.Value, p.Time);
-    return series;
 }
 
 std::unique_ptr<TSignalEventChartData> CreateEventChart(TSignalDocument& source, int32_t signal,

@@ -80,11 +80,6 @@ void DetectEvents(const IDataSeries& series, IEventSeries& events, const TEventD
 // Smallest and largest value over all points (0 and 0 for an empty series; NaN values are skipped).
 void ValueRange(const IDataSeries& series, double& min, double& max);
 
-// The series of signal `signal` of a chart document as the chart windows hand it to analyses: the
-// definition's unit and decimals, its description as name, the recorder of header 0 as source, the
-// header numbers as tags and the points. ERangeError when there is no such signal.
-DataSeriesPtr SeriesOfDocument(const TSignalDocument& document, int32_t signal);
-
 // The whole "Event Analysis" command after the dialog: detects the events of signal `signal` of the
 // source document and builds the event chart: a copy of the signal's definition, header 0 and points,
 // the types and events found, the level table (kinds 0 and 1), the source's history, project and name

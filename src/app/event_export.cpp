@@ -1,0 +1,76 @@
+#include "app/event_export.h"
+
+#include "charts/document_factory.h"
+#include "charts/event_signal_chart_data.h"
+#include "charts/pattern_chart_data.h"
+#include "core/errors.h"
+#include "core/regional_settings.h"
+
+namespace ws {
+
+namespace {
+
+RegionalSettings RegionalOf(const TEventExportRequest& r) {
+    RegionalSettings rs = Regional();
+    if (!r.DecimalSeparator.empty()) {
+        if (r.DecimalSeparator.size() != 1) throw Error("--decimal-separator takes one character");
+        rs.DecimalSeparator = r.DecimalSeparator[0];
+    }
+    if (!r.DateFormat.empty()) rs.ShortDateFormat = r.DateFormat;
+    if (!r.TimeFormat.empty()) rs.LongTimeFormat = r.TimeFormat;
+    return rs;
+}
+
+template <class Types>
+TExportTypeChecklist Checklist(const Types& types, const std::optional<std::vector<std::string>>& only, bool eventTypes) {
+    std::vector<std::string> names;
+    for (const auto& d : types) names.push_back(d->Name);
+    TExportTypeChecklist list(names, eventTypes);
+    if (only) list.CheckNames(*only);
+    return list;
+}
+
+TEventExportResult Outcome(TExportResult exported, std::vector<std::filesystem::path> files) {
+    TEventExportResult result;
+    if (exported.Ok) result.Written = std::move(files);
+    result.Export = std::move(exported);
+    return result;
+}
+
+TEventExportResult ExportEvents(const TEventExportRequest& r, const TEventDocument& events, const RegionalSettings& rs) {
+    const TExportTypeChecklist list = Checklist(events.EventDefinitions(), r.Types, true);
+    if (!list.OkEnabled()) throw Error("The chart has no event types to export");
+    if (!r.Csv.empty())
+        return Outcome(ExportEventsCsv(r.Csv, events.EventDefinitions(), events.EventList(), list.Ticks(), rs), {r.Csv});
+    const std::filesystem::path vvt = r.Vvt.empty() ? ProposedExportFile(r.Theme, ".VVT") : r.Vvt;
+    return Outcome(ExportEventsTheme(r.Theme, vvt, events.EventDefinitions(), events.EventList(), list.Ticks()),
+                   {r.Theme, vvt});
+}
+
+TEventExportResult ExportPatterns(const TEventExportRequest& r, const TPatternDocument& patterns,
+                                  const RegionalSettings& rs) {
+    if (!r.Theme.empty()) throw Error("The theme output is for event charts only");
+    const TExportTypeChecklist list = Checklist(patterns.PatternDefinitions(), r.Types, false);
+    if (!list.OkEnabled()) throw Error("The chart has no pattern types to export");
+    return Outcome(ExportPatternsCsv(r.Csv, patterns.PatternDefinitions(), patterns.PatternList(), list.Ticks(), rs),
+                   {r.Csv});
+}
+
+} // namespace
+
+TEventExportResult RunEventExport(const TEventExportRequest& r) {
+    if (r.Csv.empty() == r.Theme.empty()) throw Error("Choose one output: --csv FILE or --theme FILE.ERG");
+    if (!r.Vvt.empty() && r.Theme.empty()) throw Error("--vvt goes with --theme");
+    const RegionalSettings rs = RegionalOf(r);
+
+    ResultDataPtr document = OpenDocument(r.Chart, LoadFull,
+                                          KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX) | KindBit(TFileKind::PSX) |
+                                              KindBit(TFileKind::MPX),
+                                          nullptr);
+    if (const auto* events = dynamic_cast<const TEventDocument*>(document.get())) return ExportEvents(r, *events, rs);
+    if (const auto* patterns = dynamic_cast<const TPatternDocument*>(document.get()))
+        return ExportPatterns(r, *patterns, rs);
+    throw Error(InvalidDataMessage);
+}
+
+} // namespace ws
