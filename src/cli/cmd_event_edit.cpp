@@ -9,6 +9,7 @@
 #include "app/event_editing.h"
 #include "cli/command.h"
 #include "core/regional_settings.h"
+#include "events/event_export.h"
 
 namespace ws::cli {
 
