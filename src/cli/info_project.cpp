@@ -4,8 +4,8 @@
 #include <memory>
 #include <system_error>
 
+#include "app/data_root_request.h"
 #include "app/headless_user_interface.h"
-#include "core/data_root.h"
 #include "core/date_time.h"
 #include "core/errors.h"
 #include "files/binary.h"
@@ -48,8 +48,7 @@ nlohmann::json InfoProject(const fs::path& path) {
     // Relative member paths of an MFP are below this installation's Projects folder; a project folder
     // from elsewhere is recognised by its own layout.
     try {
-        const char* argv[] = {"wavesifter-cli"};
-        env.ProjectsDirectory = ResolveDataRoot(1, argv) / "Projects";
+        env.ProjectsDirectory = DataRootForCommand("") / "Projects";
     } catch (const std::exception&) {
     }
 
