@@ -2,16 +2,14 @@
 // of a chart, or a signal made of the occurrences of one event or pattern type, as a signal chart.
 #include <iostream>
 #include <memory>
+#include <optional>
 
-#include "charts/document_factory.h"
-#include "charts/signal_document.h"
-#include "charts/wavesifter_result_data.h"
+#include "app/extract_chart.h"
 #include "cli/cli_user_interface.h"
 #include "cli/command.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
 #include "events/event_text.h"
-#include "operations/operation_extract.h"
 
 namespace ws::cli {
 
@@ -48,38 +46,26 @@ TExtractInsertMode ParseInsertMode(const std::string& option) {
 
 void RunExtract(const ExtractOptions& o) {
     if (o.output.empty()) throw Error("No output file given (-o)");
-    TOperationExtractData input;
-    input.From = ParseTimeOption(o.from, "--from");
-    input.To = ParseTimeOption(o.to, "--to");
-    input.InsertMode = ParseInsertMode(o.insert);
-    input.OnOffSignal = o.onOff;
-    input.AskUser = false;
+    TExtractChartRequest request;
+    request.From = ParseTimeOption(o.from, "--from");
+    request.To = ParseTimeOption(o.to, "--to");
+    request.InsertMode = ParseInsertMode(o.insert);
+    request.OnOffSignal = o.onOff;
+    request.Chart = o.chart;
+    request.EntryIndex = o.signal;
+    request.Association = o.association;
+    request.Output = o.output;
 
-    ResultDataPtr document = OpenDocument(o.chart, LoadFull, AnyKind, nullptr);
-    auto* source = dynamic_cast<TSignalDocument*>(document.get());
-    if (!source) throw Error("Invalid file type");
-    const auto choices = ExtractChoices(*source);
-    if (o.signal < 0 || o.signal >= static_cast<int>(choices.size()))
-        throw Error("Signal index " + std::to_string(o.signal) + " is out of range: the chart offers " +
-                    std::to_string(choices.size()) + " entr" + (choices.size() == 1 ? "y" : "ies"));
-    input.Document = source;
-    input.SignalIndex = o.signal;
-
-    ResultDataPtr association;
-    if (!o.association.empty()) {
-        association = OpenDocument(o.association, LoadFull, AnyKind, nullptr);
-        input.Association = dynamic_cast<TSignalDocument*>(association.get());
-        if (!input.Association) throw Error("Invalid file type");
-        input.UseExternalAmplitude = true;
-    }
-
-    TInterruptGuard interrupts;
-    TOperationOutcome outcome = RunCliOperation(TOperationExtract::Create, input, o.progress);
-    if (outcome.Kind == TOperationOutcomeKind::Cancelled || !outcome.Result) return ReportCancelled();
-    outcome.Result->SetFileName(o.output);
-    outcome.Result->Save();
-    std::cout << "Wrote " << static_cast<TSignalDocument&>(*outcome.Result).PointCount(0) << " point(s) of \""
-              << choices[static_cast<size_t>(o.signal)] << "\" to " << o.output << "\n";
+    // Ctrl-C is caught from the operation's start until the file is written.
+    std::optional<TInterruptGuard> interrupts;
+    const TExtractChartResult result =
+        ExtractToSignalChart(request, [&](const OperationFactory& f, TOperationInput& in) {
+            interrupts.emplace();
+            return RunCliOperation(f, in, o.progress);
+        });
+    if (result.Cancelled) return ReportCancelled();
+    std::cout << "Wrote " << result.PointCount << " point(s) of \"" << result.EntryName << "\" to " << o.output
+              << "\n";
     SetExitCode(0);
 }
 

@@ -1,14 +1,12 @@
 // wavesifter-cli new-group GRPFILE: a multi-file project from a logger group file.
 #include <iostream>
 #include <memory>
-#include <optional>
 
-#include "app/headless_user_interface.h"
+#include "app/command_projects.h"
+#include "app/data_root_request.h"
+#include "app/new_group_project.h"
 #include "cli/command.h"
-#include "core/data_root.h"
 #include "core/errors.h"
-#include "model/signal_definition_manager.h"
-#include "project/project_manager.h"
 
 namespace ws::cli {
 
@@ -21,20 +19,13 @@ struct NewGroupOptions {
 };
 
 void RunNewGroup(const NewGroupOptions& o) {
-    std::vector<const char*> argv{"wavesifter-cli"};
-    if (!o.home.empty()) {
-        argv.push_back("--home");
-        argv.push_back(o.home.c_str());
-    }
-    const auto root = ResolveDataRoot(static_cast<int>(argv.size()), argv.data());
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(o.groupFile, ec)) throw Error("File not found: " + o.groupFile);
-    CreateDataLayout(root);
-    if (std::filesystem::is_regular_file(UnitsFilePath(root), ec)) SignalDefinitionManager().LoadFile(UnitsFilePath(root));
-    THeadlessUserInterface ui;
-    TProjectManager manager(root, &ui);
-    TGroupProjectResult result =
-        manager.NewMfpFromGroup(o.groupFile, o.overwrite ? std::optional<bool>(true) : std::optional<bool>(false));
+    const auto root = DataRootForCommand(o.home);
+    TNewGroupProjectRequest request;
+    request.GroupFile = o.groupFile;
+    request.Overwrite = o.overwrite;
+    CheckGroupProjectRequest(request);
+    TCommandProjects projects(root);
+    const TNewGroupProjectResult result = NewProjectFromGroup(projects.Manager(), request);
     for (const auto& s : result.Skipped) std::cerr << "Warning: " << s << "\n";
     if (!result.Project) throw Error("No logger of the group gave a project: " + o.groupFile);
     std::cout << result.Project->FileName().string() << "\n";

@@ -1,14 +1,12 @@
 // wavesifter-cli new-project DATFILE: a single-file project below the data root, from a logger file.
 #include <iostream>
 #include <memory>
-#include <optional>
 
-#include "app/headless_user_interface.h"
+#include "app/command_projects.h"
+#include "app/data_root_request.h"
+#include "app/new_project.h"
 #include "cli/command.h"
-#include "core/data_root.h"
 #include "core/errors.h"
-#include "model/signal_definition_manager.h"
-#include "project/project_manager.h"
 
 namespace ws::cli {
 
@@ -22,40 +20,17 @@ struct NewProjectOptions {
     bool overwrite = false;
 };
 
-std::filesystem::path DataRootFor(const std::string& home) {
-    std::vector<const char*> argv{"wavesifter-cli"};
-    if (!home.empty()) {
-        argv.push_back("--home");
-        argv.push_back(home.c_str());
-    }
-    return ResolveDataRoot(static_cast<int>(argv.size()), argv.data());
-}
-
-// The catalogue the workbench would use, so the project's signals get the user's units.
-void LoadUnits(const std::filesystem::path& root) {
-    const auto units = UnitsFilePath(root);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(units, ec)) SignalDefinitionManager().LoadFile(units);
-}
-
 void RunNewProject(const NewProjectOptions& o) {
-    const auto root = DataRootFor(o.home);
-    CreateDataLayout(root);
-    LoadUnits(root);
-    THeadlessUserInterface ui;
-    TProjectManager manager(root, &ui);
-    TNewSfpRequest request;
+    TCommandProjects projects(DataRootForCommand(o.home));
+    TNewProjectRequest request;
     request.DataFile = o.dataFile;
     request.Name = o.name;
     request.Description = o.description;
     // Without --overwrite an existing project is kept (the question's default answer is No).
-    request.Overwrite = o.overwrite ? std::optional<bool>(true) : std::optional<bool>(false);
-    auto project = manager.NewSfp(request);
-    if (!project)
-        throw Error("Project already exists: " +
-                    manager.SfpFileFor(o.name.empty() ? TProjectManager::DefaultProjectName(o.dataFile) : o.name).string() +
-                    " (use --overwrite)");
-    std::cout << project->FileName().string() << "\n";
+    request.Overwrite = o.overwrite;
+    const TNewProjectResult result = NewProjectFromLoggerFile(projects.Manager(), request);
+    if (!result.Project) throw Error("Project already exists: " + result.ProjectFile.string() + " (use --overwrite)");
+    std::cout << result.ProjectFile.string() << "\n";
     std::cout.flush();
     SetExitCode(0);
 }

@@ -1,23 +1,17 @@
 // wavesifter-cli stats CHART --signal I --period P [--time-weighted] -o OUT.STA [--csv OUT.csv]:
 // time-averaging statistics of one signal, per period, as a statistics chart and optionally as CSV.
-#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
-#include "charts/document_factory.h"
-#include "charts/statistics_chart_data.h"
-#include "charts/wavesifter_result_data.h"
+#include "app/periodic_statistics.h"
 #include "cli/cli_user_interface.h"
 #include "cli/command.h"
-#include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
-#include "operations/operation_time_statistics.h"
-#include "operations/series_chart.h"
 
 namespace ws::cli {
 
@@ -88,59 +82,29 @@ TTimePeriod ParsePeriodOption(std::string_view text) {
     return p;
 }
 
-// One row per period: its start, then one column per result signal, full precision.
-std::string StatisticsCsv(const TStatisticsChartData& chart) {
-    const int32_t signals = std::min(chart.DefinitionCount(), chart.ArrayCount());
-    std::string out = "Period start";
-    for (int32_t s = 0; s < signals; ++s) out += "," + chart.Definition(s)->Description;
-    out += "\n";
-    const int32_t rows = signals > 0 ? chart.PointCount(0) : 0;
-    char buffer[32];
-    for (int32_t r = 0; r < rows; ++r) {
-        out += FormatIsoMs(chart.Point(0, r).Time);
-        for (int32_t s = 0; s < signals; ++s) {
-            const double v = r < chart.PointCount(s) ? chart.Point(s, r).Value : 0.0;
-            std::snprintf(buffer, sizeof buffer, "%.17g", v);
-            out += ',';
-            out += buffer;
-        }
-        out += '\n';
-    }
-    return out;
-}
-
 namespace {
 
 void RunStats(const StatsOptions& o) {
     if (o.output.empty()) throw Error("No output file given (-o)");
-    const TTimePeriod period = ParsePeriodOption(o.period);
+    TPeriodicStatisticsRequest request;
+    request.Period = ParsePeriodOption(o.period);
+    request.Chart = o.chart;
+    request.SignalIndex = o.signal;
+    request.TimeWeighted = o.timeWeighted;
+    request.Interpolate = o.interpolate;
+    request.ShowEmptyPeriods = o.showEmpty;
+    request.Output = o.output;
+    request.Csv = o.csv;
 
-    ResultDataPtr document = OpenDocument(o.chart, LoadFull, AnyKind, nullptr);
-    const int32_t signals = SeriesCountOfDocument(*document);
-    if (signals == 0) throw Error("Error: the chart offers no signal for statistics");
-    if (o.signal < 0 || o.signal >= signals)
-        throw Error("Signal index " + std::to_string(o.signal) + " is out of range: the chart has " +
-                    std::to_string(signals) + " signal(s)");
-
-    TOperationTimeStatisticsData input;
-    input.Statistics.Series = SeriesOfDocument(*document, o.signal);
-    input.Statistics.PeriodType = period.Type;
-    input.Statistics.PeriodValue = period.Value;
-    input.Statistics.TimeWeighted = o.timeWeighted;
-    input.Statistics.Interpolate = o.interpolate;
-    input.Statistics.ShowEmptyPeriods = o.showEmpty;
-
-    TInterruptGuard interrupts;
-    TOperationOutcome outcome = RunCliOperation(TOperationTimeStatistics::Create, input, o.progress);
-    if (outcome.Kind == TOperationOutcomeKind::Cancelled || !outcome.Result) return ReportCancelled();
-    auto& chart = static_cast<TStatisticsChartData&>(*outcome.Result);
-    // Both files are made in memory first, then each is written whole or not at all.
-    const std::string csv = o.csv.empty() ? std::string() : StatisticsCsv(chart);
-    chart.SetFileName(o.output);
-    chart.Save();
-    if (!o.csv.empty()) WriteFileAtomic(o.csv, csv);
-    std::cout << "Wrote " << (chart.ArrayCount() ? chart.PointCount(0) : 0) << " period(s) of "
-              << TTimeStatisticsFilter::PeriodName(period.Value, period.Type) << " to " << o.output;
+    // Ctrl-C is caught from the operation's start until the files are written.
+    std::optional<TInterruptGuard> interrupts;
+    const TPeriodicStatisticsResult result =
+        PeriodicStatisticsToChart(request, [&](const OperationFactory& f, TOperationInput& in) {
+            interrupts.emplace();
+            return RunCliOperation(f, in, o.progress);
+        });
+    if (result.Cancelled) return ReportCancelled();
+    std::cout << "Wrote " << result.PeriodCount << " period(s) of " << result.PeriodName << " to " << o.output;
     if (!o.csv.empty()) std::cout << " and " << o.csv;
     std::cout << "\n";
     SetExitCode(0);

@@ -77,6 +77,13 @@ bool IsChartKind(TFileKind kind) {
     return c >= 1 && c <= 14;
 }
 
+bool IsLoggerDataKind(TFileKind kind) {
+    const int k = static_cast<int>(kind);
+    return k >= static_cast<int>(TFileKind::DAT) && k <= static_cast<int>(TFileKind::DAB);
+}
+
+bool IsLoggerFile(const std::filesystem::path& fileName) { return IsLoggerDataKind(KindOf(fileName)); }
+
 int ContainerTypeOfKind(TFileKind kind) { return Row(kind).container; }
 
 bool IsStatisticsKind(int code) { return code == 5 || code == 8 || code == 9 || code == 10; }

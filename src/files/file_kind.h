@@ -29,6 +29,10 @@ TFileKind KindOf(const std::filesystem::path& fileName);
 
 // Kinds 1 to 14 are chart files; only they have a chart document.
 bool IsChartKind(TFileKind kind);
+// Logger data files (DAT, TSD ... DAB): what a new single-file project is made from.
+bool IsLoggerDataKind(TFileKind kind);
+// IsLoggerDataKind of the file's kind by its extension.
+bool IsLoggerFile(const std::filesystem::path& fileName);
 // The type byte of the container that carries the kind, or -1 when no container does.
 int ContainerTypeOfKind(TFileKind kind);
 // Kinds a statistics container and an overlay container may carry.

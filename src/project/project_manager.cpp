@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsLoggerDataKind(TFileKind kind) {
-    const int k = static_cast<int>(kind);
-    return k >= static_cast<int>(TFileKind::DAT) && k <= static_cast<int>(TFileKind::DAB);
-}
-
 bool Exists(const fs::path& p) {
     std::error_code ec;
     return fs::exists(p, ec);
@@ -159,7 +154,7 @@ bool TProjectManager::ConfirmOverwrite(const fs::path& projectFile, const std::o
 }
 
 std::unique_ptr<TSingleFileProject> TProjectManager::NewSfp(const TNewSfpRequest& request) {
-    if (!IsLoggerDataKind(KindOf(request.DataFile))) throw Error("Invalid file type");
+    if (!IsLoggerFile(request.DataFile)) throw Error("Invalid file type");
     std::error_code ec;
     if (!fs::is_regular_file(request.DataFile, ec)) throw Error("File not found: " + request.DataFile.string());
     const std::string name = request.Name.empty() ? DefaultProjectName(request.DataFile) : request.Name;
@@ -201,7 +196,7 @@ std::unique_ptr<TSingleFileProject> TProjectManager::NewSfp(const TNewSfpRequest
 
 std::unique_ptr<TSingleFileProject> TProjectManager::NewSfpFromFile(const fs::path& fileName,
                                                                     std::optional<bool> overwrite) {
-    if (!IsLoggerDataKind(KindOf(fileName))) return nullptr;
+    if (!IsLoggerFile(fileName)) return nullptr;
     TNewSfpRequest request;
     request.DataFile = fileName;
     request.Overwrite = overwrite;

@@ -42,23 +42,22 @@ void SaveIntoProjectFolder(TWavesifterResultData& document, const std::string& d
     }
     document.Project()->AddData(document);
 }
-TWavesifterResultData* SaveIntoProject(ResultDataPtr document, const std::string& description, bool* projectSaved) {
+
+TWavesifterResultData* SaveIntoProject(ResultDataPtr&& document, const std::string& description, bool* projectSaved,
+                                       std::string* projectError) {
     if (projectSaved) *projectSaved = false;
     if (!document) throw Error("No document given");
     TWavesifterProject* project = document->Project();
     if (project == nullptr) throw Error("The document belongs to no saved project");
     SaveIntoProjectFolder(*document, description);
     TWavesifterResultData* kept = document.get();
-    if (tFileHandler* handler = project->Environment().FileHandler) {
-        kept = handler->Adopt(std::move(document));
-    } else {
-        // Nobody to keep it: the file is written and listed, the object goes.
-        kept = nullptr;
-    }
+    if (tFileHandler* handler = project->Environment().FileHandler; handler && !handler->Find(kept->FileName()))
+        handler->Adopt(std::move(document));
     try {
         project->Save();
         if (projectSaved) *projectSaved = true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (projectError) *projectError = e.what();
     }
     return kept;
 }

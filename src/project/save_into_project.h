@@ -14,9 +14,11 @@ std::filesystem::path NewFileNameInProject(const TWavesifterResultData& document
 // to the project. The caller then hands it to the file handler (SaveIntoProject below does both).
 void SaveIntoProjectFolder(TWavesifterResultData& document, const std::string& description);
 // Saves a document that has no file yet into its project (SaveIntoProjectFolder), hands it to the
-// project's file handler and saves the project. Returns the document, now owned by the file handler;
-// projectSaved tells whether the project file was written.
-TWavesifterResultData* SaveIntoProject(ResultDataPtr document, const std::string& description,
-                                       bool* projectSaved = nullptr);
+// project's file handler and saves the project. Returns the document. The handler takes it over (document
+// is then empty) unless there is none or it holds that file already: the caller keeps it then. A failure
+// before the document is saved leaves it with the caller. projectSaved tells whether the project file was
+// written; projectError receives the reason when it was not.
+TWavesifterResultData* SaveIntoProject(ResultDataPtr&& document, const std::string& description,
+                                       bool* projectSaved = nullptr, std::string* projectError = nullptr);
 
 } // namespace ws

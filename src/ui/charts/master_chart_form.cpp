@@ -464,21 +464,14 @@ bool TMasterChartForm::SaveChart() {
             std::optional<std::string> alias =
                 ui.InputText("Change Alias", "Enter the new alias", name.filename().string());
             if (!alias) return false;
-            // Done here rather than through SaveIntoProject so a failure never frees the document the
-            // window still shows.
-            TWavesifterProject* project = document_->Project();
-            SaveIntoProjectFolder(*owned_, *alias);
-            if (tFileHandler* handler = project->Environment().FileHandler; handler && owned_) {
-                if (!handler->Find(owned_->FileName())) document_ = handler->Adopt(std::move(owned_));
-            }
-            try {
-                project->Save();
-            } catch (const std::exception& e) {
+            // The window keeps the document until it is saved; the file handler then takes it over.
+            std::string projectError;
+            bool projectSaved = false;
+            document_ = SaveIntoProject(std::move(owned_), *alias, &projectSaved, &projectError);
+            if (!projectSaved)
                 ui.ShowMessage({"Save Chart",
-                                std::string("The chart was saved, but the project file could not be written: ") +
-                                    e.what(),
+                                "The chart was saved, but the project file could not be written: " + projectError,
                                 MessageType::Warning});
-            }
         }
     } catch (const std::exception& e) {
         ui.ShowMessage({"Save Chart", e.what(), MessageType::Error});

@@ -20,8 +20,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/add_files_to_project.h"
+#include "app/change_alias.h"
+#include "app/new_group_project.h"
 #include "app/operation_handler.h"
 #include "app/operation_manager.h"
+#include "app/remove_project_file.h"
 #include "charts/document_factory.h"
 #include "charts/signal_document.h"
 #include "charts/statistics_chart_data.h"
@@ -57,11 +61,6 @@ namespace ws::ui {
 namespace fs = std::filesystem;
 
 namespace {
-bool IsLoggerDataKind(TFileKind k) {
-    return static_cast<int>(k) >= static_cast<int>(TFileKind::DAT) &&
-           static_cast<int>(k) <= static_cast<int>(TFileKind::DAB);
-}
-
 QString ChartFilesFilter() {
     QStringList filters;
     for (const TChartFileFilter& f : ChartFileFilters()) {
@@ -670,11 +669,10 @@ void TMainForm::OpenHandedOverFile(const QString& fileName) {
     const std::string ext = UpperCase(path.extension().string());
     try {
         if (ext == ".GRP") {
-            if (!projects_->OpenLoggerGroup(path))
-                ui_->ShowMessage({"Logger group", "Failed to create project file", MessageType::Error});
+            OpenLoggerGroup(path);
         } else if (ext == ".SFP" || ext == ".MFP") {
             LoadProject(fileName);
-        } else if (IsLoggerDataKind(KindOf(path))) {
+        } else if (IsLoggerFile(path)) {
             OpenDataFile(fileName);
         } else if (IsChartKind(KindOf(path))) {
             OpenChartFile(fileName);
@@ -685,6 +683,19 @@ void TMainForm::OpenHandedOverFile(const QString& fileName) {
         ui_->ShowMessage({"Open", e.what(), MessageType::Error});
     }
     RefreshMainWindow();
+}
+
+void TMainForm::OpenLoggerGroup(const fs::path& groupFile) {
+    TNewGroupProjectRequest request;
+    request.GroupFile = groupFile;
+    TNewGroupProjectResult made = NewProjectFromGroup(*projects_, request);
+    if (!made.Skipped.empty()) {
+        std::string text = "Loggers left out of the project:";
+        for (const auto& s : made.Skipped) text += "\n" + s;
+        ui_->ShowMessage({"Logger group", text, MessageType::Warning});
+    }
+    if (!made.Project || !projects_->SetCurrent(std::move(made.Project), false))
+        ui_->ShowMessage({"Logger group", "Failed to create project file", MessageType::Error});
 }
 
 bool TMainForm::OpenDataFile(const QString& fileName) {
@@ -796,33 +807,13 @@ void TMainForm::AddFilesDialog() {
 void TMainForm::AddFilesToProject(const QStringList& files) {
     TSingleFileProject* sfp = projects_->CurrentSfp();
     if (!sfp) return;
-    for (const QString& f : files) {
-        const fs::path source = PathOf(f);
-        std::error_code ec;
-        if (!fs::exists(source, ec)) continue;
-        try {
-            ResultDataPtr document = OpenDocument(source, LoadFull, AllFileKinds, nullptr);
-            const fs::path target = sfp->ProjectDirectory() / source.filename();
-            if (fs::exists(target, ec) && !fs::equivalent(source, target, ec))
-                throw Error("A file of that name is in the project folder already");
-            document->SetProject(sfp);
-            document->SetFileName(target);
-            document->Save();
-            sfp->AddData(*document);
-            // The appearance file goes along; nothing that exists is overwritten.
-            const fs::path sct = fs::path(source.string() + ".SCT");
-            const fs::path sctTarget = fs::path(target.string() + ".SCT");
-            if (fs::exists(sct, ec) && !fs::exists(sctTarget, ec)) fs::copy_file(sct, sctTarget, ec);
-            if (!projects_->FileHandler().Find(target)) projects_->FileHandler().Adopt(std::move(document));
-        } catch (const std::exception& e) {
-            ui_->ShowMessage({e.what(), "Error adding file: " + source.filename().string() + "\n", MessageType::Error});
-        }
-    }
-    try {
-        sfp->Save();
-    } catch (const std::exception& e) {
-        ui_->ShowMessage({"Project", e.what(), MessageType::Error});
-    }
+    TAddFilesRequest request;
+    for (const QString& f : files) request.Files.push_back(PathOf(f));
+    const TAddFilesResult result = ws::AddFilesToProject(*sfp, projects_->FileHandler(), request);
+    for (const TAddFileFailure& f : result.Failed)
+        ui_->ShowMessage({f.Reason, "Error adding file: " + f.File.filename().string() + "\n", MessageType::Error});
+    if (!result.ProjectSaveError.empty())
+        ui_->ShowMessage({"Project", result.ProjectSaveError, MessageType::Error});
     RefreshMainWindow();
 }
 
@@ -892,13 +883,14 @@ void TMainForm::ChangeAlias(int category, int index) {
                 TWavesifterProject* p = category == TMyProjectFrame::Charts ? static_cast<TWavesifterProject*>(sfp) : mfp;
                 if (!p) break;
                 auto answer = ui_->InputText("Change Alias", "Enter the new alias", p->GetAlias(index));
-                if (!answer || *answer == p->GetAlias(index)) break;
+                if (!answer) break;
+                TChangeAliasRequest request;
+                request.Index = index;
+                request.Alias = *answer;
                 // The chart file keeps its changes unsaved when its window has some.
-                bool save = true;
                 if (TWavesifterResultData* doc = projects_->FileHandler().Find(p->FilePath(index)))
-                    if (TMasterChartForm* w = FindChartWindow(doc)) save = !w->HasUnsavedChanges();
-                p->SetAlias(index, *answer, save);
-                p->Save();
+                    if (TMasterChartForm* w = FindChartWindow(doc)) request.SaveChart = !w->HasUnsavedChanges();
+                ws::ChangeAlias(*p, request);
                 break;
             }
         }
@@ -955,9 +947,10 @@ void TMainForm::RemoveSelected() {
                         w->CloseWithoutQuestion();
                         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                     }
-                projects_->FileHandler().Close(file);
-                p->RemoveFile(index, deleteFiles);
-                p->Save();
+                TRemoveProjectFileRequest request;
+                request.Index = index;
+                request.DeleteFiles = deleteFiles;
+                RemoveProjectFile(*p, projects_->FileHandler(), request);
             } catch (const std::exception& e) {
                 ui_->ShowMessage({"Remove", e.what(), MessageType::Error});
             }

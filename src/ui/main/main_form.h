@@ -131,6 +131,8 @@ private:
     QAction* MakeAction(Cmd id);
     void Run(Cmd id);
     void NewProject(int type);
+    // A logger group file becomes the current multi-file project; loggers left out are named.
+    void OpenLoggerGroup(const std::filesystem::path& groupFile);
     void MakeCurrent(std::unique_ptr<TWavesifterProject> project, bool askAddToMfp);
     void OpenProjectDialog(const QString& startFolder);
     void AddFilesDialog();

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/new_project.h"
 #include "core/errors.h"
 #include "core/program_settings.h"
 #include "core/regional_settings.h"
@@ -30,11 +31,6 @@ namespace ws::ui {
 namespace fs = std::filesystem;
 
 namespace {
-bool IsLoggerDataFile(const fs::path& p) {
-    const int k = static_cast<int>(KindOf(p));
-    return k >= static_cast<int>(TFileKind::DAT) && k <= static_cast<int>(TFileKind::DAB);
-}
-
 bool FileExists(const QString& f) { return !f.isEmpty() && QFileInfo(f).isFile(); }
 } // namespace
 
@@ -112,13 +108,13 @@ bool TNewSFP::TryAccept() {
         main_.Ui().Ask({"Confirm", "Project already exists, overwrite?", MessageType::Confirmation},
                        YesNoButtons(DialogButton::No)) != DialogButton::Yes)
         return false;
-    TNewSfpRequest request;
+    TNewProjectRequest request;
     request.DataFile = PathOf(dataFile_->text());
     request.Name = S(name_->text().trimmed());
     request.Description = S(description_->text());
     request.Overwrite = true;
     try {
-        created_ = main_.Projects().NewSfp(request);
+        created_ = NewProjectFromLoggerFile(main_.Projects(), request).Project;
     } catch (const std::exception& e) {
         main_.Ui().ShowMessage({"Single File Project - New", e.what(), MessageType::Error});
         return false;
@@ -139,7 +135,7 @@ std::unique_ptr<TSingleFileProject> TNewSFP::NewSfp(const fs::path& dataFile) {
 }
 
 std::unique_ptr<TSingleFileProject> TNewSFP::NewSfpFromFile(const fs::path& fileName) {
-    if (!IsLoggerDataFile(fileName)) return nullptr;
+    if (!IsLoggerFile(fileName)) return nullptr;
     return NewSfp(fileName);
 }
 
@@ -207,7 +203,7 @@ QStringList TNewMFP::Members() const {
 void TNewMFP::AddFiles(const QStringList& files) {
     for (const QString& f : files) {
         QString entry = f;
-        if (IsLoggerDataFile(PathOf(f))) {
+        if (IsLoggerFile(PathOf(f))) {
             std::unique_ptr<TSingleFileProject> sfp = main_.NewSfpDialog()->NewSfp(PathOf(f));
             entry = sfp ? QPath(sfp->FileName()) : QString();
         }

@@ -1,0 +1,39 @@
+#pragma once
+// Time-averaging statistics of one signal per period, written as a statistics chart and optionally as
+// CSV rows.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/operation_runner.h"
+#include "operations/time_statistics_filter.h"
+
+namespace ws {
+
+class TStatisticsChartData;
+
+struct TPeriodicStatisticsRequest {
+    std::filesystem::path Chart;
+    int32_t SignalIndex = 0;
+    TTimePeriod Period;
+    bool TimeWeighted = false, Interpolate = false, ShowEmptyPeriods = false;
+    std::filesystem::path Output;  // the statistics chart (STA)
+    std::filesystem::path Csv;     // empty: no CSV
+};
+
+struct TPeriodicStatisticsResult {
+    bool Cancelled = false;  // nothing was written
+    int32_t PeriodCount = 0;
+    std::string PeriodName;  // "1 Day", "6 Hours" ...
+};
+
+// ws::Error "No output file given (-o)", "Error: the chart offers no signal for statistics",
+// "Signal index I is out of range: ...", the operation's error or the reading error. Each file is
+// written whole or not at all.
+TPeriodicStatisticsResult PeriodicStatisticsToChart(const TPeriodicStatisticsRequest& request,
+                                                    const TOperationRunner& run);
+
+// One row per period: its start, then one column per result signal, full precision.
+std::string StatisticsCsv(const TStatisticsChartData& chart);
+
+} // namespace ws
