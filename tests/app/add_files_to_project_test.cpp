@@ -10,14 +10,14 @@ using namespace ws;
 namespace fs = std::filesystem;
 
 TEST(AddFilesToProject, CopiesChartsWithTheirAppearanceAndReportsTheOnesThatFail) {
-    TestDir dir("app-addfiles");
+    wstest::TempDir dir("app-addfiles");
     wstest::SampleProject sample(dir.path());
     ASSERT_NE(sample.project, nullptr);
     TSingleFileProject& project = *sample.project;
     const fs::path folder = project.ProjectDirectory();
     wstest::WriteSmallSignalChart(dir.path() / "small.SDX");
-    WriteAll(dir.path() / "small.SDX.SCT", "appearance");
-    WriteAll(dir.path() / "broken.SDX", "no chart");
+    wstest::WriteAll(dir.path() / "small.SDX.SCT", "appearance");
+    wstest::WriteAll(dir.path() / "broken.SDX", "no chart");
     tFileHandler handler;
 
     TAddFilesRequest request;
@@ -29,7 +29,7 @@ TEST(AddFilesToProject, CopiesChartsWithTheirAppearanceAndReportsTheOnesThatFail
     EXPECT_EQ(result.Failed[0].File, dir.path() / "broken.SDX");
     EXPECT_FALSE(result.Failed[0].Reason.empty());
     EXPECT_TRUE(result.ProjectSaveError.empty());
-    EXPECT_EQ(ReadAll(folder / "small.SDX.SCT"), "appearance");
+    EXPECT_EQ(wstest::ReadAll(folder / "small.SDX.SCT"), "appearance");
     EXPECT_NE(handler.Find(folder / "small.SDX"), nullptr);
 
     TProjectEnvironment env;

@@ -11,7 +11,7 @@ using namespace ws;
 namespace fs = std::filesystem;
 
 TEST(ChangeAlias, NewAliasIsSavedWithTheProject) {
-    TestDir dir("app-alias");
+    wstest::TempDir dir("app-alias");
     wstest::SampleProject sample(dir.path());
     ASSERT_NE(sample.project, nullptr);
     TSingleFileProject& project = *sample.project;

@@ -27,8 +27,8 @@ protected:
         r.Output = dir_.path() / output;
         return r;
     }
-    TestDir dir_{"app-event-detection"};
-    test::TRecordingUserInterface ui_;
+    wstest::TempDir dir_{"app-event-detection"};
+    wstest::TRecordingUserInterface ui_;
 };
 
 TEST_F(EventDetectionTest, DetectsTheEventsOfTheSignalAndWritesThem) {

@@ -23,10 +23,10 @@ protected:
         r.Chart = std::filesystem::path(WS_TEST_DATA) / "events" / "levels.dat";
         r.Levels = "0:3,3:10";
         r.Output = chart_;
-        test::TRecordingUserInterface ui;
+        wstest::TRecordingUserInterface ui;
         RunEventDetection(r, ui);
     }
-    TestDir dir_{"app-event-editing"};
+    wstest::TempDir dir_{"app-event-editing"};
     std::filesystem::path chart_ = dir_.path() / "a.ESX";
 };
 
@@ -79,7 +79,7 @@ TEST_F(EventEditingTest, AFailingEditWritesNothingAndSaysWhy) {
         {"bad colour", {{TEventEditKind::NewType, "X,Y,notacolour"}}, "'notacolour' is not a colour"},
         {"too few parts", {{TEventEditKind::EditType, "TL1"}}, "--edit-type takes TYPE,NEWNAME[,PARAMETER[,COLOR]]"},
     };
-    const std::string before = ReadAll(chart_);
+    const std::string before = wstest::ReadAll(chart_);
     for (const Case& c : cases) {
         TEventEditingRequest r;
         r.Chart = chart_;
@@ -90,19 +90,19 @@ TEST_F(EventEditingTest, AFailingEditWritesNothingAndSaysWhy) {
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message) << c.name;
         }
-        EXPECT_EQ(ReadAll(chart_), before) << c.name;
+        EXPECT_EQ(wstest::ReadAll(chart_), before) << c.name;
     }
 }
 
 TEST_F(EventEditingTest, WithoutEditsOrOutputNothingIsSaved) {
-    const std::string before = ReadAll(chart_);
+    const std::string before = wstest::ReadAll(chart_);
     TEventEditingRequest r;
     r.Chart = chart_;
     const TEventEditingResult result = RunEventEditing(r);
     EXPECT_FALSE(result.Saved);
     EXPECT_TRUE(result.Table.empty());  // not asked
     EXPECT_EQ(result.Events, 4);
-    EXPECT_EQ(ReadAll(chart_), before);
+    EXPECT_EQ(wstest::ReadAll(chart_), before);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
         r.Chart = std::filesystem::path(WS_TEST_DATA) / "events" / "levels.dat";
         r.Levels = "0:3,3:10";
         r.Output = chart_;
-        test::TRecordingUserInterface ui;
+        wstest::TRecordingUserInterface ui;
         RunEventDetection(r, ui);
     }
     TEventExportRequest Request() const {
@@ -29,7 +29,7 @@ protected:
         r.Chart = chart_;
         return r;
     }
-    TestDir dir_{"app-event-export"};
+    wstest::TempDir dir_{"app-event-export"};
     std::filesystem::path chart_ = dir_.path() / "a.ESX";
 };
 
@@ -41,7 +41,7 @@ TEST_F(EventExportTest, CsvOfTheTickedTypesInTheRegionalFormat) {
     EXPECT_TRUE(all.Export.Ok);
     EXPECT_EQ(all.Export.Message, "Export OK");
     EXPECT_EQ(all.Written, std::vector<std::filesystem::path>{r.Csv});
-    EXPECT_EQ(ReadAll(r.Csv),
+    EXPECT_EQ(wstest::ReadAll(r.Csv),
               "\"Name\",\"Color\",\"Identifier\",\"Description\"\r\n"
               "\"TL2\",\"clYellow\",\"0\",\"Celsius\"\r\n"
               "\"TL1\",\"clYellow\",\"1\",\"Celsius\"\r\n"
@@ -58,7 +58,7 @@ TEST_F(EventExportTest, CsvOfTheTickedTypesInTheRegionalFormat) {
     r.DecimalSeparator = ",";
     r.DateFormat = "yyyy-mm-dd";
     ASSERT_TRUE(RunEventExport(r).Export.Ok);
-    EXPECT_EQ(ReadAll(r.Csv),
+    EXPECT_EQ(wstest::ReadAll(r.Csv),
               "\"Name\";\"Color\";\"Identifier\";\"Description\"\r\n"
               "\"TL2\";\"clYellow\";\"0\";\"Celsius\"\r\n"
               "\r\n"

@@ -12,7 +12,7 @@ using namespace ws;
 namespace fs = std::filesystem;
 
 TEST(ExtractToSignalChart, TimeWindowOfASignal) {
-    TestDir dir("app-extract");
+    wstest::TempDir dir("app-extract");
     wstest::WriteSmallSignalChart(dir.path() / "small.SDX");
     TExtractChartRequest request;
     request.Chart = dir.path() / "small.SDX";
@@ -33,7 +33,7 @@ TEST(ExtractToSignalChart, TimeWindowOfASignal) {
 }
 
 TEST(ExtractToSignalChart, ErrorsWriteNothing) {
-    TestDir dir("app-extract-errors");
+    wstest::TempDir dir("app-extract-errors");
     const fs::path small = dir.path() / "small.SDX";
     wstest::WriteSmallSignalChart(small);
     const double day0 = wstest::SmallChartDay0();

@@ -28,8 +28,8 @@ protected:
         RunEventDetection(r, ui_);
         return r.Output;
     }
-    TestDir dir_{"app-multi-event"};
-    test::TRecordingUserInterface ui_;
+    wstest::TempDir dir_{"app-multi-event"};
+    wstest::TRecordingUserInterface ui_;
 };
 
 TEST_F(MultiEventTest, CombinesTheChartsIntoOneMultiEventChart) {

@@ -28,14 +28,14 @@ std::vector<std::string> WriteGroup(const fs::path& file) {
         grp += e;
         names.push_back(std::to_string(i + 1) + RecorderType(types[i])->Letter + "0" + std::to_string(100 + i));
     }
-    WriteAll(file, grp);
+    wstest::WriteAll(file, grp);
     return names;
 }
 
 } // namespace
 
 TEST(NewProjectFromGroup, OneMemberPerLoggerWithData) {
-    TestDir dir("app-group");
+    wstest::TempDir dir("app-group");
     const fs::path home = dir.path() / "home";
     const auto names = WriteGroup(dir.path() / "Reef.GRP");
     fs::create_directories(dir.path() / "Reef");
@@ -64,7 +64,7 @@ TEST(NewProjectFromGroup, OneMemberPerLoggerWithData) {
 }
 
 TEST(NewProjectFromGroup, MissingGroupFileIsRefusedBeforeAnythingIsWritten) {
-    TestDir dir("app-group-missing");
+    wstest::TempDir dir("app-group-missing");
     TNewGroupProjectRequest request;
     request.GroupFile = dir.path() / "None.GRP";
     try {

@@ -23,7 +23,7 @@ fs::path Sample(const fs::path& dir, int points) {
 } // namespace
 
 TEST(NewProjectFromLoggerFile, CopiesTheDataAndWritesTheProjectBelowTheRoot) {
-    TestDir dir("app-newproject");
+    wstest::TempDir dir("app-newproject");
     const fs::path home = dir.path() / "home";
     TCommandProjects projects(home);
     for (const fs::path& folder : DataLayoutFolders(home)) EXPECT_TRUE(fs::is_directory(folder)) << folder;
@@ -56,11 +56,11 @@ TEST(NewProjectFromLoggerFile, CopiesTheDataAndWritesTheProjectBelowTheRoot) {
 }
 
 TEST(NewProjectFromLoggerFile, RefusesWhatIsNoLoggerFileAndLeavesNothing) {
-    TestDir dir("app-newproject-bad");
+    wstest::TempDir dir("app-newproject-bad");
     const fs::path home = dir.path() / "home";
     TCommandProjects projects(home);
-    WriteAll(dir.path() / "junk.DAT", "junk\n");
-    WriteAll(dir.path() / "chart.SDX", "junk\n");
+    wstest::WriteAll(dir.path() / "junk.DAT", "junk\n");
+    wstest::WriteAll(dir.path() / "chart.SDX", "junk\n");
     struct Case {
         fs::path file;
         std::string name;

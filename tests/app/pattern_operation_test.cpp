@@ -43,7 +43,7 @@ protected:
         r.Output = dir_.path() / "out.chart";
         return r;
     }
-    TestDir dir_{"app-pattern-operation"};
+    wstest::TempDir dir_{"app-pattern-operation"};
     std::filesystem::path events_ = dir_.path() / "a.ESX";
     std::filesystem::path patterns_ = dir_.path() / "p.PSX";
 };

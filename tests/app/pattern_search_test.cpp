@@ -42,7 +42,7 @@ protected:
         r.Output = dir_.path() / "out.PSX";
         return r;
     }
-    TestDir dir_{"app-pattern-search"};
+    wstest::TempDir dir_{"app-pattern-search"};
 };
 
 TEST_F(PatternSearchTest, FindsThePatternsAndWritesTheReport) {

@@ -14,7 +14,7 @@ using namespace ws;
 namespace fs = std::filesystem;
 
 TEST(PeriodicStatisticsToChart, DailyStatisticsAsChartAndCsv) {
-    TestDir dir("app-stats");
+    wstest::TempDir dir("app-stats");
     wstest::WriteSmallSignalChart(dir.path() / "small.SDX");
     TPeriodicStatisticsRequest request;
     request.Chart = dir.path() / "small.SDX";
@@ -37,8 +37,8 @@ TEST(PeriodicStatisticsToChart, DailyStatisticsAsChartAndCsv) {
     EXPECT_DOUBLE_EQ(sta->Point(3, 1).Value, 20);
 
     // The CSV holds the chart's rows: the header and one line per period.
-    EXPECT_EQ(ReadAll(request.Csv), StatisticsCsv(*sta));
-    std::istringstream lines(ReadAll(request.Csv));
+    EXPECT_EQ(wstest::ReadAll(request.Csv), StatisticsCsv(*sta));
+    std::istringstream lines(wstest::ReadAll(request.Csv));
     std::string header, day1, day2, extra;
     std::getline(lines, header);
     std::getline(lines, day1);
@@ -50,7 +50,7 @@ TEST(PeriodicStatisticsToChart, DailyStatisticsAsChartAndCsv) {
 }
 
 TEST(PeriodicStatisticsToChart, ErrorsWriteNothing) {
-    TestDir dir("app-stats-errors");
+    wstest::TempDir dir("app-stats-errors");
     const fs::path small = dir.path() / "small.SDX";
     wstest::WriteSmallSignalChart(small);
     struct Case {

@@ -12,7 +12,7 @@ using namespace ws;
 namespace fs = std::filesystem;
 
 TEST(ReadProjectInfo, FieldsAndMembersWithTheMissingOnes) {
-    TestDir dir("app-info");
+    wstest::TempDir dir("app-info");
     wstest::SampleProject sample(dir.path());
     ASSERT_NE(sample.project, nullptr);
     TSingleFileProject& project = *sample.project;
@@ -53,7 +53,7 @@ TEST(ReadProjectInfo, ProjectFileTests) {
     } cases[] = {{"a.SFP", true}, {"a.mfp", true}, {"a.Sfp", true}, {"a.DAT", false}, {"SFP", false}};
     for (const Case& c : cases) EXPECT_EQ(IsProjectFile(c.name), c.project) << c.name;
 
-    TestDir dir("app-info-bad");
+    wstest::TempDir dir("app-info-bad");
     try {
         ReadProjectInfo(dir.path() / "None.SFP", {});
         FAIL() << "a missing project was read";

@@ -12,7 +12,7 @@ using namespace ws;
 namespace fs = std::filesystem;
 
 TEST(RemoveProjectFile, ClosesRemovesAndSaves) {
-    TestDir dir("app-remove");
+    wstest::TempDir dir("app-remove");
     wstest::SampleProject sample(dir.path());
     ASSERT_NE(sample.project, nullptr);
     TSingleFileProject& project = *sample.project;

@@ -26,7 +26,7 @@ fs::path Sample(const fs::path& dir) {
 } // namespace
 
 TEST(SignalChartFromLoggerFile, WritesTheChosenSignalOfALoggerFile) {
-    TestDir dir("app-signal");
+    wstest::TempDir dir("app-signal");
     TSignalChartRequest request;
     request.Input = Sample(dir.path());
     request.Output = dir.path() / "d.SDX";
@@ -44,7 +44,7 @@ TEST(SignalChartFromLoggerFile, WritesTheChosenSignalOfALoggerFile) {
 }
 
 TEST(SignalChartFromLoggerFile, SavesIntoTheProjectUnderANewOrAChosenName) {
-    TestDir dir("app-signal-project");
+    wstest::TempDir dir("app-signal-project");
     TCommandProjects projects(dir.path() / "home");
     TNewProjectRequest np;
     np.DataFile = Sample(dir.path());
@@ -70,13 +70,13 @@ TEST(SignalChartFromLoggerFile, SavesIntoTheProjectUnderANewOrAChosenName) {
 }
 
 TEST(SignalChartFromLoggerFile, ErrorsWriteNothing) {
-    TestDir dir("app-signal-errors");
+    wstest::TempDir dir("app-signal-errors");
     const fs::path dat = Sample(dir.path());
     TCommandProjects projects(dir.path() / "home");
     TNewProjectRequest np;
     np.DataFile = dat;
     const fs::path sfp = NewProjectFromLoggerFile(projects.Manager(), np).ProjectFile;
-    WriteAll(sfp.parent_path() / "Taken.SDX", "x");
+    wstest::WriteAll(sfp.parent_path() / "Taken.SDX", "x");
     struct Case {
         fs::path input, output;
         int32_t signal;

@@ -53,9 +53,9 @@ protected:
         r.Output = dir_.path() / "t.PSX";
         return r;
     }
-    TestDir dir_{"app-template-search"};
+    wstest::TempDir dir_{"app-template-search"};
     std::filesystem::path signal_ = dir_.path() / "s.SDX";
-    test::TRecordingUserInterface ui_;
+    wstest::TRecordingUserInterface ui_;
 };
 
 TEST_F(TemplateSearchTest, FindsThePlantedCopiesInANewChartAndAsOneMoreType) {
