@@ -1,0 +1,3 @@
+#pragma once
+#include "core/date_time.h"
+#include "model/data_series.h"
