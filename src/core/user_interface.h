@@ -1,7 +1,7 @@
 #pragma once
 // The bridge through which the core reaches the user: message boxes, questions, an operation's
 // parameter panel, opening a result chart, and operation progress. The workbench implements it with
-// windows, the command-line tool headless (core/headless_ui.h), tests with a recorder.
+// windows, the command-line tool headless (app/headless_user_interface.h), tests with a recorder.
 //
 // Threads: the core calls every member on the thread that owns the user interface (the one that
 // started an operation); a running operation's worker never calls it directly, its requests are
