@@ -24,17 +24,18 @@ int32_t LoggerFileIndex(const TWavesifterProject& project) {
     throw Error("The project holds no logger data file");
 }
 
-void CheckSignalIndex(const TSignalDocument& source, int32_t index) {
-    const int32_t signals = ExtractSignalCount(source);
+// The extraction of the requested signal over the whole signal of a logger data or signal chart
+// document; nullptr when cancelled.
+std::unique_ptr<TWavesifterResultData> Extract(TWavesifterResultData* document, int32_t index,
+                                               const TOperationRunner& run) {
+    auto* source = dynamic_cast<TSignalDocument*>(document);
+    if (!source) throw Error("Invalid file type");
+    const int32_t signals = ExtractSignalCount(*source);
     if (index < 0 || index >= signals)
         throw Error("Signal index " + std::to_string(index) + " is out of range: the file has " +
                     std::to_string(signals) + " signal(s)");
-}
-
-// The extraction of signal `index` over the whole signal; nullptr when cancelled.
-std::unique_ptr<TWavesifterResultData> Extract(TSignalDocument& source, int32_t index, const TOperationRunner& run) {
     TOperationExtractData input;
-    input.Document = &source;
+    input.Document = source;
     input.SignalIndex = index;
     input.AskUser = false;
     input.ShowResult = false;
@@ -52,10 +53,8 @@ TSignalChartResult IntoProject(const TSignalChartRequest& request, const TOperat
     env.FileHandler = &handler;
     TSingleFileProject project(env);
     project.Load(request.Input);
-    auto* source = dynamic_cast<TSignalDocument*>(project.OpenDocument(LoggerFileIndex(project), LoadFull));
-    if (!source) throw Error("Invalid file type");
-    CheckSignalIndex(*source, request.SignalIndex);
-    std::unique_ptr<TWavesifterResultData> result = Extract(*source, request.SignalIndex, run);
+    std::unique_ptr<TWavesifterResultData> result =
+        Extract(project.OpenDocument(LoggerFileIndex(project), LoadFull), request.SignalIndex, run);
     if (!result) {
         out.Cancelled = true;
         return out;
@@ -92,10 +91,7 @@ TSignalChartResult SignalChartFromLoggerFile(const TSignalChartRequest& request,
     TSignalChartResult out;
     ResultDataPtr document =
         OpenDocument(request.Input, LoadFull, KindBit(TFileKind::DAT) | KindBit(TFileKind::SDX), nullptr);
-    auto* source = dynamic_cast<TSignalDocument*>(document.get());
-    if (!source) throw Error("Invalid file type");
-    CheckSignalIndex(*source, request.SignalIndex);
-    std::unique_ptr<TWavesifterResultData> result = Extract(*source, request.SignalIndex, run);
+    std::unique_ptr<TWavesifterResultData> result = Extract(document.get(), request.SignalIndex, run);
     if (!result) {
         out.Cancelled = true;
         return out;

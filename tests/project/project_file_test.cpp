@@ -9,6 +9,7 @@
 #include "project/project_paths.h"
 #include "project/single_file_project.h"
 #include "support/recording_ui.h"
+#include "support/regional_fixture.h"
 #include "support/temp_dir.h"
 
 namespace ws {
@@ -20,17 +21,10 @@ using wstest::TRecordingUserInterface;
 using wstest::ReadAll;
 using wstest::WriteAll;
 
-// Pins the regional settings for one test and restores them afterwards.
-class RegionalGuard {
-public:
-    explicit RegionalGuard(const RegionalSettings& rs) : saved_(Regional()) { SetRegional(rs); }
-    ~RegionalGuard() { SetRegional(saved_); }
+using test::RegionalGuard;
 
-private:
-    RegionalSettings saved_;
-};
-
-RegionalSettings GermanRegional() {
+// The two machines of the round trip: their date formats are the ones the project file stores.
+RegionalSettings CommaMachine() {
     RegionalSettings rs;
     rs.DecimalSeparator = ',';
     rs.ThousandSeparator = '.';
@@ -40,7 +34,7 @@ RegionalSettings GermanRegional() {
     return rs;
 }
 
-RegionalSettings AmericanRegional() {
+RegionalSettings DotMachine() {
     RegionalSettings rs;
     rs.DecimalSeparator = '.';
     rs.ThousandSeparator = ',';
@@ -74,7 +68,7 @@ TEST_F(ProjectFileTest, WrittenOnACommaMachineReadsBackOnADotMachine) {
     const TDateTime created = EncodeDate(2010, 4, 3) + EncodeTime(10, 20, 30, 0);  // 3 April: d-m-y vs m-d-y differ
     const fs::path file = SfpPath("Trip");
     {
-        RegionalGuard g(GermanRegional());
+        RegionalGuard g(CommaMachine());
         TSingleFileProject p(env_);  // takes the regional settings as its locale
         p.SetFileName(file);
         p.Name = "Trip";
@@ -92,7 +86,7 @@ TEST_F(ProjectFileTest, WrittenOnACommaMachineReadsBackOnADotMachine) {
         EXPECT_NE(text.find("Last-Statistics-Interpolate -1\r\n"), std::string::npos);
         EXPECT_NE(text.find("FormatVersion 1\r\nProjectType SFP\r\n"), std::string::npos);
     }
-    RegionalGuard g(AmericanRegional());
+    RegionalGuard g(DotMachine());
     TSingleFileProject back(env_);
     back.Load(file);
     EXPECT_EQ(back.Name, "Trip");

@@ -2,6 +2,7 @@
 // Regional settings pinned for tests, so a result never depends on the machine or on an earlier test.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 
 #include "core/regional_settings.h"
@@ -39,20 +40,28 @@ inline RegionalSettings IsoRegional() {
     return rs;
 }
 
-// Pins the program-wide record (Regional()) for each test, the defaults unless a derived fixture passes
-// another, and puts the previous record back afterwards.
+// Pins the program-wide record (Regional()) while it lives and puts the previous record back.
+class RegionalGuard {
+public:
+    explicit RegionalGuard(const RegionalSettings& pinned) : saved_(Regional()) { SetRegional(pinned); }
+    ~RegionalGuard() { SetRegional(saved_); }
+    RegionalGuard(const RegionalGuard&) = delete;
+    RegionalGuard& operator=(const RegionalGuard&) = delete;
+
+private:
+    RegionalSettings saved_;
+};
+
+// Pins the program-wide record for each test, the defaults unless a derived fixture passes another.
 class RegionalFixture : public ::testing::Test {
 protected:
     explicit RegionalFixture(RegionalSettings pinned = {}) : pinned_(std::move(pinned)) {}
-    void SetUp() override {
-        saved_ = Regional();
-        SetRegional(pinned_);
-    }
-    void TearDown() override { SetRegional(saved_); }
+    void SetUp() override { guard_.emplace(pinned_); }
+    void TearDown() override { guard_.reset(); }
 
 private:
     RegionalSettings pinned_;
-    RegionalSettings saved_;
+    std::optional<RegionalGuard> guard_;
 };
 
 } // namespace ws::test
