@@ -7,8 +7,12 @@
 namespace ws {
 
 bool TryParseIsoDateTime(std::string_view text, double& out) {
-    RegionalSettings rs;
-    rs.TimeSeparator = ':';
+    // Built once: the record carries month and day names too.
+    static const RegionalSettings rs = [] {
+        RegionalSettings r;
+        r.TimeSeparator = ':';
+        return r;
+    }();
     static constexpr const char* kFormats[] = {
         "yyyy-mm-dd'T'hh:nn:ss.zzz", "yyyy-mm-dd'T'hh:nn:ss", "yyyy-mm-dd'T'hh:nn",
         "yyyy-mm-dd hh:nn:ss.zzz",   "yyyy-mm-dd hh:nn:ss",   "yyyy-mm-dd hh:nn",

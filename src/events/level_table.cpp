@@ -104,8 +104,12 @@ TLevelTable ParseLevelText(std::string_view text) {
 }
 
 std::string LevelText(const TLevelTable& table) {
-    RegionalSettings dot;
-    dot.DecimalSeparator = '.';
+    // Built once: the record carries month and day names too.
+    static const RegionalSettings dot = [] {
+        RegionalSettings rs;
+        rs.DecimalSeparator = '.';
+        return rs;
+    }();
     std::string out;
     for (int32_t k = 0; k < table.Count(); ++k) {
         if (k) out += ',';
