@@ -29,8 +29,8 @@ protected:
 
 std::filesystem::path Fixture(const char* name) { return std::filesystem::path(WS_TEST_DATA) / "dat" / name; }
 
-TEST_F(DatCliTest, InfoJsonOfTheWorkedExample) {
-    const CliRun r = Cli("info " + Quote(Fixture("worked_example.dat").string()) + " --json");
+TEST_F(DatCliTest, InfoJsonOfTwoChannelLoggerFile) {
+    const CliRun r = Cli("info " + Quote(Fixture("two_channel_logger.dat").string()) + " --json");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);  // exactly one JSON document
     EXPECT_EQ(j["kind"], "DAT");
@@ -74,7 +74,7 @@ TEST_F(DatCliTest, InfoJsonOfTheWorkedExample) {
 }
 
 TEST_F(DatCliTest, InfoSummaryAndEmptySignals) {
-    CliRun r = Cli("info " + Quote(Fixture("worked_example.dat").string()) + " --json --summary");
+    CliRun r = Cli("info " + Quote(Fixture("two_channel_logger.dat").string()) + " --json --summary");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto j = nlohmann::json::parse(r.out);
     ASSERT_EQ(j["signals"].size(), 2u);

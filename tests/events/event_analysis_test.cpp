@@ -164,7 +164,7 @@ TEST(SlopeDetectionTest, FewerThanTwoPointsStillCreateTheTypes) {
     ExpectEvents(*nan, {{"T0", 2, T(0), T(2), 0}, {"T+", 2, T(2), T(3), 1}});
 }
 
-TEST(LevelDetectionTest, WorkedExampleTilesTheTimeAxis) {
+TEST(LevelDetectionTest, HandWorkedLevelsTileTheTimeAxis) {
     // Values 1, 1, 5, 5, 1 with L = (0, 3), no cutting: level 1 from T0 to T1, level 2 from T1 to T3,
     // level 1 from T3 to T4.
     auto es = Detect(Series({1, 1, 5, 5, 1}), Ambient({0, 3}));
@@ -204,7 +204,7 @@ TEST(LevelDetectionTest, CutIntervalEndsEventsAtGapsAndSkipsThePointAfter) {
                  {{"TL1", 1, T(0), T(1), NaN}, {"TL2", 2, T(5), T(6), NaN}});
 }
 
-// The level detector as written in the description of the analysis, point by point, for checking the
+// The level detector in its plain point-by-point form, for checking the
 // single-pass implementation (which looks levels up by binary search and tests runs by band).
 std::vector<TLevelRun> ReferenceLevelRuns(const std::vector<double>& t, const std::vector<double>& v,
                                           const std::vector<double>& L, double S) {

@@ -23,7 +23,7 @@ protected:
     tSignalDefinitionManager catalogue;
     TempDir dir;
 
-    // A DAT text with the worked example's header lines (tabs, dots, dd.mm.yyyy, one date-time
+    // A DAT text with the small logger file's header lines (tabs, dots, dd.mm.yyyy, one date-time
     // column) and the given extra header lines and data lines, CR LF ended.
     static std::string Dat(const std::string& extraHeader, const std::string& data, int channels = 2) {
         std::string s = "#2\tFile type:\t1\r\n#4\tChannels:\t" + std::to_string(channels) +
@@ -40,10 +40,10 @@ protected:
     }
 };
 
-// The worked example of the format description, read line by line as its table says.
-TEST_F(DatReaderTest, WorkedExample) {
+// A small two-channel logger file, read line by line as the DAT layout defines it.
+TEST_F(DatReaderTest, TwoChannelLoggerFile) {
     tDATChartData doc(&catalogue);
-    doc.Load(Fixture("worked_example.dat"));
+    doc.Load(Fixture("two_channel_logger.dat"));
     const TChartFileHeader& h = *doc.FirstHeader();
     EXPECT_EQ(h.DateTimeColumns, 0);
     EXPECT_EQ(h.ChannelCount, 2);
@@ -296,13 +296,13 @@ TEST_F(DatReaderTest, NumberedLinesAndMarkers) {
 }
 
 TEST_F(DatReaderTest, LfOnlyReadsLikeCrLf) {
-    std::string text = test::ReadAll(Fixture("worked_example.dat"));
+    std::string text = test::ReadAll(Fixture("two_channel_logger.dat"));
     std::string lf;
     for (char c : text)
         if (c != '\r') lf += c;
     auto doc = LoadText(lf);
     tDATChartData ref(&catalogue);
-    ref.Load(Fixture("worked_example.dat"));
+    ref.Load(Fixture("two_channel_logger.dat"));
     ASSERT_EQ(doc->ChannelCount(), 2);
     for (int c = 0; c < 2; ++c) {
         ASSERT_EQ(doc->PointCount(c), ref.PointCount(c));
@@ -322,7 +322,7 @@ TEST_F(DatReaderTest, Utf8HeaderIsKeptAsItIs) {
 
 TEST_F(DatReaderTest, WithoutDataOnlyTheHeader) {
     tDATChartData doc(&catalogue);
-    doc.Load(Fixture("worked_example.dat"), false);
+    doc.Load(Fixture("two_channel_logger.dat"), false);
     EXPECT_EQ(doc.ChannelCount(), 0);
     EXPECT_EQ(doc.Definitions().Count(), 2);
     EXPECT_EQ(doc.Headers().Count(), 1);
@@ -340,7 +340,7 @@ TEST_F(DatReaderTest, NoColumnSeparatorYieldsNoValuesAndSaysWhy) {
 
 TEST_F(DatReaderTest, FindTimeGivesTheInsertionPositionOnAMiss) {
     tDATChartData doc(&catalogue);
-    doc.Load(Fixture("worked_example.dat"));
+    doc.Load(Fixture("two_channel_logger.dat"));
     const TDateTime t0 = doc.Point(0, 0).Time, t1 = doc.Point(0, 1).Time;
     struct Row {
         TDateTime t;
@@ -364,7 +364,7 @@ TEST_F(DatReaderTest, FindTimeGivesTheInsertionPositionOnAMiss) {
 
 TEST_F(DatReaderTest, ProjectHistoryIsAddedOnceToAnEmptyHistory) {
     tDATChartData doc(&catalogue);
-    const auto path = Fixture("worked_example.dat");
+    const auto path = Fixture("two_channel_logger.dat");
     doc.Load(path);
     EXPECT_TRUE(doc.History().empty());
     doc.FillProjectHistory("/p/My.SFP");
@@ -418,7 +418,7 @@ TEST_F(DatReaderTest, ManySkippedLinesKeepFewWarnings) {
 
 TEST_F(DatReaderTest, MissingFileDirectoryAndNonDatFilesThrowAndKeepTheDocument) {
     tDATChartData doc(&catalogue);
-    doc.Load(Fixture("worked_example.dat"));
+    doc.Load(Fixture("two_channel_logger.dat"));
     struct Row {
         std::filesystem::path path;
         std::string message;
@@ -437,7 +437,7 @@ TEST_F(DatReaderTest, MissingFileDirectoryAndNonDatFilesThrowAndKeepTheDocument)
             EXPECT_EQ(std::string(e.what()), r.message);
         }
         // The document read before is untouched.
-        EXPECT_EQ(doc.FileName(), Fixture("worked_example.dat"));
+        EXPECT_EQ(doc.FileName(), Fixture("two_channel_logger.dat"));
         EXPECT_EQ(doc.PointCount(0), 2);
         EXPECT_EQ(doc.Definitions().Count(), 2);
     }

@@ -163,7 +163,7 @@ TEST(TStatisticsUtil, NaNValuesNeverBreakTheSort) {
 }
 
 // Period arrays: entry 0 is the start boundary, the last entry the end boundary.
-// Times in days; the worked example: boundary (0, 2), samples (0.25, 4) and (0.5, 4), boundary (1, 0).
+// Times in days, worked by hand: boundary (0, 2), samples (0.25, 4) and (0.5, 4), boundary (1, 0).
 TEST(TStatisticsUtil, PeriodModeExcludesBoundariesAsAsked) {
     const std::vector<double> t{0, 0.25, 0.5, 1.0};
     const std::vector<double> x{2, 4, 4, 0};

@@ -134,7 +134,7 @@ TEST(TTimeStatisticsFilter, BoundaryComparisonRoundsToHundredThousandthOfADay) {
         EXPECT_EQ(TTimeStatisticsFilter::CompareToBoundary(c.point, c.boundary), c.rel) << Iso(c.point);
 }
 
-// Worked example, days D = 2024-01-10:
+// Worked by hand, days D = 2024-01-10:
 //   D 06:00 = 1, D 18:00 = 3, D+1 00:00 = 5 (on the boundary), D+1 12:00 = 7, D+3 06:00 = 2.
 // Interpolation at D+2 between (D+1 12:00, 7) and (D+3 06:00, 2): 7 - 5 * 0.5/1.75 = 39/7;
 // at D+3: 7 - 5 * 1.5/1.75 = 19/7.

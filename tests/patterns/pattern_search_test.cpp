@@ -123,8 +123,9 @@ TEST(PatternSeconds, RoundsToNearestSecondHalvesToEvenAndRejectsNaN) {
 
 // --- The search ---
 
-TEST(PatternSearch, AlternatingSixEventsGiveTheFiveWorkedPatterns) {
-    // A B A B A B, 300 s each, 600 s gaps, tolerances 0: the worked example's five types in order.
+TEST(PatternSearch, AlternatingSixEventsGiveFivePatterns) {
+    // A B A B A B, 300 s each, 600 s gaps, tolerances 0: five pattern types in order, their names,
+    // counts and descriptions worked out by hand from the tree-building rules.
     Chart c = Sequence({"A", "B"}, "ABABAB");
     TPatternSearch s;
     s.Search(c.types, c.events, 10, {});
