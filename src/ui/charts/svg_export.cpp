@@ -6,8 +6,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QTextItem>
+
+#include "core/atomic_file.h"
+#include "core/errors.h"
 
 namespace ws::ui {
 
@@ -80,7 +82,7 @@ public:
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         const QFont f = item.font();
         QString style = QStringLiteral(" font-family=\"%1\" font-size=\"%2px\"").arg(Escape(f.family()), Num(f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * 96.0 / 72.0));
-        if (f.bold()) style += QStringLiteral(" font-weight=\"bold\"");
+        if (f.weight() != QFont::Normal) style += QStringLiteral(" font-weight=\"%1\"").arg(static_cast<int>(f.weight()));
         if (f.italic()) style += QStringLiteral(" font-style=\"italic\"");
         body_ += QStringLiteral("<text x=\"%1\" y=\"%2\"%3%4%5 xml:space=\"preserve\">%6</text>\n")
                      .arg(Num(p.x()), Num(p.y()), style, ColorAttr("fill", pen_.color()), Common(), Escape(item.text()));
@@ -136,14 +138,17 @@ private:
             const double w = pen_.widthF() > 0 ? pen_.widthF() : 1.0;
             a += QStringLiteral(" stroke-width=\"%1\"").arg(Num(w));
             if (pen_.isCosmetic() || pen_.widthF() == 0) a += QStringLiteral(" vector-effect=\"non-scaling-stroke\"");
-            switch (pen_.style()) {
-                case Qt::DashLine: a += QStringLiteral(" stroke-dasharray=\"%1,%2\"").arg(Num(4 * w), Num(2 * w)); break;
-                case Qt::DotLine: a += QStringLiteral(" stroke-dasharray=\"%1,%2\"").arg(Num(w), Num(2 * w)); break;
-                case Qt::DashDotLine:
-                    a += QStringLiteral(" stroke-dasharray=\"%1,%2,%3,%2\"").arg(Num(4 * w), Num(2 * w), Num(w));
-                    break;
-                default: break;
+            // Qt's dash pattern is in units of the pen width, whatever the style (custom ones included).
+            if (pen_.style() != Qt::SolidLine) {
+                QStringList dashes;
+                for (const qreal d : pen_.dashPattern()) dashes << Num(d * w);
+                if (!dashes.isEmpty()) a += QStringLiteral(" stroke-dasharray=\"%1\"").arg(dashes.join(QLatin1Char(',')));
             }
+            if (pen_.capStyle() != Qt::FlatCap)
+                a += pen_.capStyle() == Qt::RoundCap ? QStringLiteral(" stroke-linecap=\"round\"")
+                                                    : QStringLiteral(" stroke-linecap=\"square\"");
+            if (pen_.joinStyle() == Qt::RoundJoin) a += QStringLiteral(" stroke-linejoin=\"round\"");
+            else if (pen_.joinStyle() == Qt::BevelJoin) a += QStringLiteral(" stroke-linejoin=\"bevel\"");
         }
         a += Common() + QStringLiteral("/>");
         // The clip rectangle is in device coordinates: the wrapping group is untransformed.
@@ -196,9 +201,11 @@ bool ExportPlotSvg(QCustomPlot* plot, const QString& fileName, int width, int he
         QCPPainter painter(&device);
         plot->toPainter(&painter, width, height);
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(device.Svg().toUtf8()) < 0 || !file.commit()) {
-        if (error) *error = file.errorString();
+    const QByteArray bytes = device.Svg().toUtf8();
+    try {
+        WriteFileAtomic(std::filesystem::path(fileName.toStdString()), std::string_view(bytes.constData(), bytes.size()));
+    } catch (const Error& e) {
+        if (error) *error = QString::fromStdString(e.what());
         return false;
     }
     return true;

@@ -1,7 +1,9 @@
 #pragma once
 // Writes what a QPainter draws as an SVG document (paths, polygons, text, images), so a chart can be
 // exported as vector graphics. Enough of the painter's model for charts: pens, solid brushes,
-// transforms and rectangular clipping.
+// transforms and rectangular clipping. Qt's own SVG generator (up to Qt 6.6, the version Debian 12 ships
+// is 6.4) ignores clipping, so a zoomed chart's curves would run over the axes and labels; this writer
+// keeps every item inside its axis rectangle.
 #include <QPaintDevice>
 #include <QString>
 

@@ -282,6 +282,56 @@ private slots:
         QVERIFY(error.contains(QStringLiteral("Unknown export format")));
     }
 
+    // A zoomed chart's curves run past the axis rectangle: the SVG keeps them inside it, as the
+    // screen does (every curve sits in a group clipped to the axis rectangle).
+    void svgExportClipsZoomedCurvesToTheAxisRectangle() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TSignalChartWindow* c = OpenSignal(wb.w, MakeSignalDocument(5000, false));
+        TChartPlot* plot = c->GetChart();
+        const QCPRange all = plot->xAxis->range();
+        plot->xAxis->setRange(all.lower + all.size() * 0.4, all.lower + all.size() * 0.5);
+        plot->replot();
+        const QString name = QString::fromStdString((wb.root / "zoomed.svg").string());
+        QString error;
+        QVERIFY2(c->ExportChart(name, &error), qPrintable(error));
+        QFile svg(name);
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&svg);
+        QMap<QString, QRectF> clips;
+        QString clipId, groupClip;
+        int curves = 0, clippedCurves = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("clipPath"))
+                clipId = xml.attributes().value(QLatin1String("id")).toString();
+            if (xml.isStartElement() && xml.name() == QLatin1String("rect") && !clipId.isEmpty()) {
+                const auto a = xml.attributes();
+                clips[clipId] = QRectF(a.value(QLatin1String("x")).toDouble(), a.value(QLatin1String("y")).toDouble(),
+                                       a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble());
+                clipId.clear();
+            }
+            if (xml.isStartElement() && xml.name() == QLatin1String("g"))
+                groupClip = xml.attributes().value(QLatin1String("clip-path")).toString();
+            if (xml.isEndElement() && xml.name() == QLatin1String("g")) groupClip.clear();
+            if (xml.isStartElement() && xml.name() == QLatin1String("polyline")) {
+                const auto points = xml.attributes().value(QLatin1String("points")).toString().split(
+                    QLatin1Char(' '), Qt::SkipEmptyParts);
+                if (points.size() < 50) continue;  // axes, ticks and grid lines are short
+                ++curves;
+                const QString id = groupClip.mid(5, groupClip.size() - 6);  // url(#ID)
+                // The plot clips its items one pixel higher than the axis rectangle, on screen as well.
+                const QRectF axis = plot->axisRect()->rect();
+                const QRectF clip = clips.value(id);
+                if (clips.contains(id) && std::fabs(clip.left() - axis.left()) <= 1 && std::fabs(clip.top() - axis.top()) <= 1 &&
+                    std::fabs(clip.width() - axis.width()) <= 1 && std::fabs(clip.height() - axis.height()) <= 1)
+                    ++clippedCurves;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(curves > 0);
+        QCOMPARE(clippedCurves, curves);
+    }
+
     void automaticTimeAxisSteps_data() {
         QTest::addColumn<double>("span");
         QTest::addColumn<double>("step");
