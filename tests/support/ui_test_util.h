@@ -2,6 +2,8 @@
 // Shared pieces of the workbench tests: a throw-away data root, generated logger files, and a main
 // window whose dialogs and questions are answered by the test instead of a person.
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 #include <deque>
 #include <filesystem>
@@ -78,6 +80,9 @@ struct Answers {
                 return st->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
             if (auto* sfp = qobject_cast<ws::ui::TNewSFP*>(d)) return sfp->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
             if (auto* mfp = qobject_cast<ws::ui::TNewMFP*>(d)) return mfp->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
+            // A disabled OK button cannot be pressed.
+            if (auto* box = d->findChild<QDialogButtonBox*>())
+                if (QPushButton* ok = box->button(QDialogButtonBox::Ok); ok && !ok->isEnabled()) return QDialog::Rejected;
             return QDialog::Accepted;
         });
     }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "charts/signal_document.h"
@@ -198,6 +199,7 @@ void TSelectDataSeriesFromProjectFrame::Toggle(QTreeWidgetItem* node) {
         if (radioOn_ && radioOn_ != node) SetState(radioOn_, RadioOff);
         SetState(node, RadioOn);
         radioOn_ = node;
+        emit ChoiceChanged();
         return;
     }
     if (s != Unchecked && s != Checked && s != Partly) return;
@@ -212,6 +214,22 @@ void TSelectDataSeriesFromProjectFrame::Toggle(QTreeWidgetItem* node) {
         }
         SetState(p, !anyOn ? Unchecked : !anyOff ? Checked : Partly);
     }
+    emit ChoiceChanged();
+}
+
+bool TSelectDataSeriesFromProjectFrame::HasChoice() const {
+    std::function<bool(QTreeWidgetItem*)> any = [&](QTreeWidgetItem* node) {
+        if (node->data(0, SignalRole).isValid()) {
+            const State s = NodeState(node);
+            if (s == Checked || s == RadioOn) return true;
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            if (any(node->child(i))) return true;
+        return false;
+    };
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+        if (any(tree_->topLevelItem(i))) return true;
+    return false;
 }
 
 void TSelectDataSeriesFromProjectFrame::AddProject(QTreeWidgetItem* parent, TWavesifterProject& project, bool single) {
@@ -262,6 +280,7 @@ void TSelectDataSeriesFromProjectFrame::Build(TProjectManager& projects, bool si
         AddProject(root, *project, single);
     }
     tree_->expandAll();
+    emit ChoiceChanged();
 }
 
 bool TSelectDataSeriesFromProjectFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -276,6 +295,7 @@ bool TSelectDataSeriesFromProjectFrame::eventFilter(QObject* watched, QEvent* ev
 }
 
 DataSeriesListPtr TSelectDataSeriesFromProjectFrame::Collect() const {
+    loadFailures_.clear();
     std::vector<DataSeriesPtr> items;
     items.reserve(1024);
     std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
@@ -295,7 +315,9 @@ DataSeriesListPtr TSelectDataSeriesFromProjectFrame::Collect() const {
                         auto* project = static_cast<TWavesifterProject*>(node->data(0, ProjectRole).value<void*>());
                         if (project) doc = dynamic_cast<TSignalDocument*>(project->OpenDocument(node->data(0, FileRole).toInt(), LoadFull));
                         else if (!doc->IsFullyLoaded()) doc->ReloadFully();
-                    } catch (const std::exception&) {
+                        if (!doc) loadFailures_ << node->text(0) + QStringLiteral(": not a signal chart");
+                    } catch (const std::exception& e) {
+                        loadFailures_ << node->text(0) + QStringLiteral(": ") + QString::fromStdString(e.what());
                         doc = nullptr;
                     }
                     if (!doc) return;
@@ -326,12 +348,24 @@ DataSeriesListPtr TSelectDataSeriesFromProjectFrame::PickSeries(TProjectManager&
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // OK once at least one signal is chosen.
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    const auto follow = [this, ok] { ok->setEnabled(HasChoice()); };
+    const QMetaObject::Connection choice = connect(this, &TSelectDataSeriesFromProjectFrame::ChoiceChanged, ok, follow);
+    follow();
+    // The frame stays hidden between uses; inside the dialog it shows.
+    show();
+    dialog.resize(420, 480);
     TQtUserInterface* ui = WorkbenchUserInterface();
     const int result = ui ? ui->ExecDialog(&dialog) : dialog.exec();
+    disconnect(choice);
     DataSeriesListPtr list = result == QDialog::Accepted ? Collect() : nullptr;
     layout->removeWidget(this);
     setParent(oldParent);
     hide();
+    if (list && !loadFailures_.isEmpty() && ui)
+        ui->ShowMessage({S(caption), "These charts could not be read and are left out:\n" +
+                                         S(loadFailures_.join(QLatin1Char('\n'))), MessageType::Warning});
     return list;
 }
 

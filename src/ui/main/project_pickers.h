@@ -6,6 +6,7 @@
 //     their signals, with check boxes (several choices) or radio buttons (one choice).
 #include <QGroupBox>
 #include <QString>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <memory>
@@ -77,6 +78,13 @@ public:
     State NodeState(QTreeWidgetItem* node) const;
     QTreeWidget* Tree() const { return tree_; }
     QString Caption() const { return caption_; }
+    // At least one signal is checked (or the radio is on).
+    bool HasChoice() const;
+    // Charts that could not be read by the last Collect, with the reason.
+    const QStringList& LoadFailures() const { return loadFailures_; }
+
+signals:
+    void ChoiceChanged();
 
 protected:
     // Enter or Space on the selected node toggles it.
@@ -91,6 +99,7 @@ private:
     QString caption_;
     QTreeWidgetItem* radioOn_ = nullptr;
     bool updating_ = false;
+    mutable QStringList loadFailures_;
 };
 
 } // namespace ws::ui

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -549,8 +550,13 @@ private slots:
             auto* picker = d->findChild<TSelectDataSeriesFromProjectFrame*>();
             if (!picker) return;
             QCOMPARE(d->windowTitle(), QStringLiteral("Periodic statistics from multiple sources"));
+            // The user sees the tree, and OK waits for a choice.
+            QVERIFY(picker->isVisibleTo(d) && picker->Tree()->isVisibleTo(d));
+            QPushButton* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            QVERIFY(!ok->isEnabled());
             QTreeWidgetItem* data = picker->Tree()->topLevelItem(0)->child(0);
             picker->Toggle(data);
+            QVERIFY(ok->isEnabled());
         };
         w.Command(Cmd::MsPeriodicStatistics)->trigger();
         // The dialog once, for the first series; the second gets the same settings.
@@ -567,6 +573,20 @@ private slots:
         for (int k = 0; k < 2; ++k)
             QCOMPARE(QString::fromStdString(windows[k]->Statistics()->DataDescription()),
                      QString::fromStdString(source->Definition(k)->Description));
+    }
+
+    // Nothing chosen: OK cannot be pressed, so nothing runs and no error box appears.
+    void multipleSourcesWithoutAChoiceRunNothing() {
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        wb.OpenSample("Trip.DAT", 300, 600);
+        const qsizetype before = w.ChartWindows().size();
+        for (Cmd command : {Cmd::MsExtract, Cmd::MsPeriodicStatistics}) {
+            w.Ui().ClearMessageLog();
+            w.Command(command)->trigger();
+            QCOMPARE(w.ChartWindows().size(), before);
+            QCOMPARE(wstest::Messages(w), QString());
+        }
     }
 
     void extractFromTheProjectUsesTheFirstWindowForAll() {
@@ -586,8 +606,11 @@ private slots:
                 }
                 return;
             }
-            if (auto* picker = d->findChild<TSelectDataSeriesFromProjectFrame*>())
+            if (auto* picker = d->findChild<TSelectDataSeriesFromProjectFrame*>()) {
+                QVERIFY(picker->isVisibleTo(d));
+                QCOMPARE(picker->Tree()->topLevelItem(0)->child(0)->childCount(), 2);  // both signals listed
                 picker->Toggle(picker->Tree()->topLevelItem(0)->child(0));
+            }
         };
         const qsizetype before = WindowsOf<TSignalChartWindow>(w).size();
         w.Command(Cmd::MsExtract)->trigger();
