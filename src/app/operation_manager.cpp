@@ -9,7 +9,13 @@ namespace ws {
 
 namespace {
 
-void ShowError(IUserInterface& ui) { ui.ShowMessage({"", "Error", MessageType::Error}); }
+// Said when a flow has nothing to work on, with what the user can do about it.
+constexpr const char* kNoSignalsInChart = "The chart has no signals to compute statistics of.";
+constexpr const char* kNoSignalsChosen = "No signal was chosen: check at least one signal of the project.";
+
+void ShowError(IUserInterface& ui, const char* caption, const char* text) {
+    ui.ShowMessage({caption, text, MessageType::Error});
+}
 
 // Runs the statistics of one series; false when the user cancelled (the rest of a batch is dropped).
 bool RunTimeStatistics(IUserInterface& ui, const TStatisticsInput& statistics) {
@@ -58,7 +64,7 @@ bool tOperationManager::CreateStatisticsChart(IUserInterface& ui, TWavesifterRes
     if (StatisticsChartFlow(document.Kind()) != TStatisticsChartFlow::PeriodicStatistics) return false;
     const DataSeriesListPtr list = SeriesListOfDocument(document);
     if (!list || list->GetCount() == 0) {
-        ShowError(ui);
+        ShowError(ui, "Time-Averaging Statistics", kNoSignalsInChart);
         return true;
     }
     StatisticsOfList(ui, *list, {});
@@ -67,7 +73,7 @@ bool tOperationManager::CreateStatisticsChart(IUserInterface& ui, TWavesifterRes
 
 void tOperationManager::PeriodicStatistics(IUserInterface& ui, const std::vector<DataSeriesPtr>& series) {
     if (series.empty() || !series.front()) {
-        ShowError(ui);
+        ShowError(ui, "Periodic Statistics", kNoSignalsChosen);
         return;
     }
     const TDataSeriesList list({series.front()}, 0);
@@ -76,7 +82,7 @@ void tOperationManager::PeriodicStatistics(IUserInterface& ui, const std::vector
 
 void tOperationManager::ExtractFromMultipleSources(IUserInterface& ui, const std::vector<DataSeriesPtr>& series) {
     if (series.empty() || !series.front()) {
-        ShowError(ui);
+        ShowError(ui, "Extract Signal", kNoSignalsChosen);
         return;
     }
     TDateTime from = 0, to = 0;

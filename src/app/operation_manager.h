@@ -23,12 +23,12 @@ public:
     static TStatisticsChartFlow StatisticsChartFlow(TFileKind kind);
 
     // "Create Statistics Chart" for the active chart's document, periodic statistics flow: the
-    // document's series -> the statistics dialog -> the statistics chart, opened. "Error" when the
+    // document's series -> the statistics dialog -> the statistics chart, opened. An error naming the cause when the
     // document offers no series. Returns false when the document's kind takes another flow.
     static bool CreateStatisticsChart(IUserInterface& ui, TWavesifterResultData& document);
 
     // "Periodic Statistics" from several series: the dialog runs for the first; when confirmed, the same
-    // settings are computed and opened for each series in turn, in order. "Error" without series.
+    // settings are computed and opened for each series in turn, in order. An error naming the cause without series.
     static void PeriodicStatistics(IUserInterface& ui, const std::vector<DataSeriesPtr>& series);
 
     // "Extract" from several series: the first is extracted with the panel; when the user chose a window

@@ -182,7 +182,7 @@ TEST_F(StatisticsFlowTest, DialogCancelledOrNoSeriesOrAnotherFlow) {
         TSignalChartData empty;
         EXPECT_TRUE(tOperationManager::CreateStatisticsChart(ui, empty));
         ASSERT_EQ(ui.Messages.size(), 1u);
-        EXPECT_EQ(ui.Messages[0].Text, "Error");
+        EXPECT_EQ(ui.Messages[0].Text, "The chart has no signals to compute statistics of.");
         EXPECT_EQ(ui.StatisticsRequests, 0);
     }
     {
@@ -219,7 +219,7 @@ TEST_F(StatisticsFlowTest, SeveralSeriesShareTheFirstDialogsSettings) {
     TRecordingUserInterface none;
     tOperationManager::PeriodicStatistics(none, {});
     ASSERT_EQ(none.Messages.size(), 1u);
-    EXPECT_EQ(none.Messages[0].Text, "Error");
+    EXPECT_EQ(none.Messages[0].Text, "No signal was chosen: check at least one signal of the project.");
 }
 
 TEST_F(StatisticsFlowTest, ExtractingSeveralSeriesReusesTheFirstWindow) {

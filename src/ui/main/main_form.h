@@ -137,6 +137,8 @@ private:
     void OpenProjectDialog(const QString& startFolder);
     void AddFilesDialog();
     void OnBrowserItemOpened(int category, int index);
+    // The file a browser entry stands for; empty when there is none.
+    std::filesystem::path BrowserItemPath(int category, int index) const;
     void OnBrowserContextMenu(int category, int index, const QPoint& pos);
     void ChangeAlias(int category, int index);
     void OpenFolderOf(int category, int index);

@@ -118,7 +118,7 @@ void TMainForm::OpenHandedOverFile(const QString& fileName) {
             ui_->ShowMessage({"Open", "Invalid file type\n" + path.string(), MessageType::Error});
         }
     } catch (const std::exception& e) {
-        ui_->ShowMessage({"Open", e.what(), MessageType::Error});
+        ui_->ShowMessage({"Open", OpenFailureText(path, e.what()), MessageType::Error});
     }
     RefreshMainWindow();
 }
@@ -132,16 +132,27 @@ void TMainForm::OpenLoggerGroup(const fs::path& groupFile) {
         for (const auto& s : made.Skipped) text += "\n" + s;
         ui_->ShowMessage({"Logger group", text, MessageType::Warning});
     }
-    if (!made.Project || !projects_->SetCurrent(std::move(made.Project), false))
-        ui_->ShowMessage({"Logger group", "Failed to create project file", MessageType::Error});
+    if (!made.Project) {
+        ui_->ShowMessage({"Logger group",
+                          "No project was made of \"" + groupFile.string() +
+                              "\": none of its loggers could be read. Check the logger files the group names.",
+                          MessageType::Error});
+        return;
+    }
+    // False only when the user kept a chart window open: nothing failed.
+    projects_->SetCurrent(std::move(made.Project), false);
 }
 
 bool TMainForm::OpenDataFile(const QString& fileName) {
-    std::unique_ptr<TSingleFileProject> sfp = NewSfpDialog()->NewSfpFromFile(PathOf(fileName));
-    if (!sfp) {
-        ui_->ShowMessage({"New project", "Failed to create project file", MessageType::Error});
+    if (!IsLoggerFile(PathOf(fileName))) {
+        ui_->ShowMessage({"New project",
+                          "\"" + S(fileName) + "\" is not a logger data file (.DAT, .HAT or .DAB): no project was made.",
+                          MessageType::Error});
         return false;
     }
+    // None when the user cancelled the dialog (which shows its own errors).
+    std::unique_ptr<TSingleFileProject> sfp = NewSfpDialog()->NewSfpFromFile(PathOf(fileName));
+    if (!sfp) return false;
     const fs::path projectFile = sfp->FileName();
     if (!projects_->SetCurrent(std::move(sfp), true)) {
         ui_->ShowMessage({"Project", "Unable to open project, not all windows were closed", MessageType::Warning});
@@ -251,7 +262,7 @@ bool TMainForm::OpenChartFile(const QString& fileName) {
             projects_->FileHandler().Open(nullptr, PathOf(fileName), TFileKind::INVALID, LoadFull);
         return OpenChartWindow(document, true) != nullptr;
     } catch (const std::exception& e) {
-        ui_->ShowMessage({"Open", e.what(), MessageType::Error});
+        ui_->ShowMessage({"Open", OpenFailureText(PathOf(fileName), e.what()), MessageType::Error});
         return false;
     }
 }
@@ -276,9 +287,27 @@ void TMainForm::OnBrowserItemOpened(int category, int index) {
                 break;
         }
     } catch (const std::exception& e) {
-        ui_->ShowMessage({"Open", e.what(), MessageType::Error});
+        ui_->ShowMessage({"Open", OpenFailureText(BrowserItemPath(category, index), e.what()), MessageType::Error});
     }
     RefreshMainWindow();
+}
+
+fs::path TMainForm::BrowserItemPath(int category, int index) const {
+    try {
+        switch (category) {
+            case TMyProjectFrame::Collaborations:
+                if (auto* mfp = dynamic_cast<TMultiFileProject*>(projects_->Current())) return mfp->FilePath(index);
+                break;
+            case TMyProjectFrame::Charts:
+                if (TSingleFileProject* sfp = projects_->CurrentSfp()) return sfp->FilePath(index);
+                break;
+            case TMyProjectFrame::Files:
+                if (TSingleFileProject* sfp = projects_->CurrentSfp()) return sfp->GetExternalPath(index);
+                break;
+        }
+    } catch (const std::exception&) {
+    }
+    return {};
 }
 
 void TMainForm::OnBrowserContextMenu(int category, int index, const QPoint& pos) {

@@ -116,7 +116,9 @@ bool TNewSFP::TryAccept() {
     try {
         created_ = NewProjectFromLoggerFile(main_.Projects(), request).Project;
     } catch (const std::exception& e) {
-        main_.Ui().ShowMessage({"Single File Project - New", e.what(), MessageType::Error});
+        main_.Ui().ShowMessage({"Single File Project - New",
+                                "No project was made of \"" + request.DataFile.string() + "\": " + e.what(),
+                                MessageType::Error});
         return false;
     }
     return created_ != nullptr;

@@ -18,6 +18,12 @@ inline QString QPath(const std::filesystem::path& p) { return QString::fromStdSt
 inline std::filesystem::path PathOf(const QString& s) { return std::filesystem::path(s.toStdString()); }
 
 // Files keep colours as 0x00BBGGRR.
+// "Could not open "FILE": REASON", for every place that opens a file the user picked.
+inline std::string OpenFailureText(const std::filesystem::path& file, const std::string& reason) {
+    if (file.empty()) return "Could not open the file: " + reason;
+    return "Could not open \"" + file.string() + "\": " + reason;
+}
+
 inline QColor FromBgr(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 inline uint32_t ToBgr(const QColor& c) {
     return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |

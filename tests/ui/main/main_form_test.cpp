@@ -377,8 +377,31 @@ private slots:
         w.OpenHandedOverFile(QString::fromStdString(bad.string()));
         QVERIFY(!w.Projects().Current());
         QVERIFY(!fs::exists(wb.root / "Projects/SFP/Broken"));
-        QVERIFY(wstest::Messages(w).contains(QStringLiteral("Failed to create project file")));
+        // The reason names the file.
+        QVERIFY2(wstest::Messages(w).contains(QStringLiteral("Broken.DAT")), qPrintable(wstest::Messages(w)));
         QCOMPARE(w.ChartWindows().size(), 0);
+    }
+
+    // Each failure names its file; a cancel is not a failure.
+    void openMessagesNameTheFileAndCancelSaysNothing() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
+        const fs::path text = wb.root.parent_path() / "notes.txt";
+        const fs::path chart = wb.root.parent_path() / "Damaged.SDX";
+        { std::ofstream(text) << "field notes\r\n"; }
+        { std::ofstream(chart) << "definitely not a chart"; }
+        QVERIFY(!w.OpenDataFile(QString::fromStdString(text.string())));
+        QVERIFY2(wstest::Messages(w).contains(QStringLiteral("notes.txt")), qPrintable(wstest::Messages(w)));
+        w.Ui().ClearMessageLog();
+        QVERIFY(!w.OpenChartFile(QString::fromStdString(chart.string())));
+        QVERIFY2(wstest::Messages(w).contains(QStringLiteral("Damaged.SDX")), qPrintable(wstest::Messages(w)));
+        w.Ui().ClearMessageLog();
+        // The new-project dialog cancelled: nothing made, nothing said.
+        const auto dat = wb.Sample("Cancelled.DAT", 50);
+        wb.a.ConfirmDialogs = false;
+        QVERIFY(!w.OpenDataFile(QString::fromStdString(dat.string())));
+        QVERIFY(!w.Projects().Current());
+        QVERIFY2(wstest::Messages(w).isEmpty(), qPrintable(wstest::Messages(w)));
     }
 };
 
