@@ -745,14 +745,33 @@ void TMasterChartForm::PrintChart() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        QCPPainter painter(p);
-        const QRectF page = p->pageRect(QPrinter::DevicePixel);
-        const double scale = page.width() / std::max(1, plot_->width());
-        painter.scale(scale, scale);
-        plot_->toPainter(&painter, plot_->width(), static_cast<int>(page.height() / scale));
-    });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PaintPage(p); });
     preview.exec();
+}
+
+void TMasterChartForm::PaintPage(QPrinter* printer) {
+    // Fonts are sized in points and so resolve to the device's resolution. Were the screen-sized chart
+    // drawn at the printer's resolution and scaled up to the page, its text would grow by the ratio of the
+    // two resolutions. Drawn at the screen's resolution, the page keeps the window's proportions; lines
+    // and text stay vectors, so nothing is lost on paper.
+    printer->setResolution(std::max(1, plot_->logicalDpiX()));
+    QCPPainter painter(printer);
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+    const int width = std::max(1, plot_->width());
+    const double scale = page.width() / width;
+    painter.scale(scale, scale);
+    plot_->toPainter(&painter, width, static_cast<int>(page.height() / scale));
+}
+
+bool TMasterChartForm::PrintToPdf(const QString& fileName) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    PaintPage(&printer);
+    return QFileInfo(fileName).size() > 0;
 }
 
 void TMasterChartForm::ShowExportDialog() {

@@ -24,6 +24,8 @@ class QToolButton;
 
 #include "model/history_entry.h"
 
+class QPrinter;
+
 namespace ws {
 class TWavesifterProject;
 class TWavesifterResultData;
@@ -103,6 +105,9 @@ public:
 
     // --- Export: PNG, SVG or PDF by the file's extension ---
     bool ExportChart(const QString& fileName, QString* error = nullptr);
+    // The printed page, as the print preview and the printer get it; and the same into a PDF file.
+    void PaintPage(QPrinter* printer);
+    bool PrintToPdf(const QString& fileName);
 
     // --- Table ---
     void SetTableMode(TableMode mode);

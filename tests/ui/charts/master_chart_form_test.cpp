@@ -2,6 +2,9 @@
 // statistics, the scratch table under db/, the axis and series dialogs, the band shift and the export
 // as PNG, SVG and PDF.
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -330,6 +333,46 @@ private slots:
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QVERIFY(curves > 0);
         QCOMPARE(clippedCurves, curves);
+    }
+
+    // The printed page looks like the window: text keeps its size relative to the chart's width (drawn
+    // at the printer's resolution and scaled to the page, it came out about twelve times too large).
+    void printedPageKeepsTheScreensTextProportions() {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty()) QSKIP("pdftotext (Debian package poppler-utils) is needed to read the page back");
+        wstest::Workbench wb(wstest::Workbench::Shown);
+        wb.w.resize(1200, 800);
+        TSignalChartWindow* c = OpenSignal(wb.w, MakeSignalDocument(5000, false));
+        c->SubWindow()->resize(1000, 650);
+        QApplication::processEvents();
+        TChartPlot* plot = c->GetChart();
+        QVERIFY2(plot->width() > 500, qPrintable(QString::number(plot->width())));
+        plot->replot();
+        const QString pdf = QString::fromStdString((wb.root / "page.pdf").string());
+        QVERIFY(c->PrintToPdf(pdf));
+        if (qEnvironmentVariableIsSet("WS_KEEP_PRINT")) QFile::copy(pdf, qEnvironmentVariable("WS_KEEP_PRINT"));
+        const QString boxes = QString::fromStdString((wb.root / "page.html").string());
+        QCOMPARE(QProcess::execute(pdftotext, {QStringLiteral("-bbox"), pdf, boxes}), 0);
+        QFile f(boxes);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        // <page width="842" ...> and <word xMin=".." yMin=".." xMax=".." yMax="..">
+        const QRegularExpression pageRe(QStringLiteral("<page width=\"([0-9.]+)\""));
+        const QRegularExpression wordRe(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\""));
+        const double pageWidth = pageRe.match(html).captured(1).toDouble();
+        QVERIFY(pageWidth > 0);
+        std::vector<double> heights;
+        for (auto it = wordRe.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            heights.push_back(m.captured(4).toDouble() - m.captured(2).toDouble());
+        }
+        QVERIFY(heights.size() > 5);  // tick labels, axis titles, the title
+        std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+        const double printed = heights[heights.size() / 2] / pageWidth;
+        // Most words are tick labels: their height on the screen relative to the chart's width.
+        const double screen = QFontMetricsF(plot->xAxis->tickLabelFont(), plot).height() / plot->width();
+        QVERIFY2(printed > screen / 2 && printed < screen * 2,
+                 qPrintable(QStringLiteral("printed %1, screen %2").arg(printed).arg(screen)));
     }
 
     void automaticTimeAxisSteps_data() {
