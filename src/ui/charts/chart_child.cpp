@@ -50,7 +50,7 @@ void TChartChild::BuildDataTable() {
     for (int32_t i = 0; i < n; ++i) {
         const TSignalDefinition* d = signal_->Definition(i);
         arrays.push_back(&signal_->PointArray(i));
-        titles.push_back(d ? Q(d->ShortCaption()) : QStringLiteral("Channel %1").arg(i + 1));
+        titles.push_back(ColumnTitleOf(i));
         decimals.push_back(d ? d->Decimals : 2);
         columns.push_back({"Channel" + std::to_string(i + 1), ScratchColumnType::Float});
     }
@@ -60,6 +60,11 @@ void TChartChild::BuildDataTable() {
                    "DATT_", std::move(columns));
     for (TSignalPlottable* s : plot_->Series())
         if (s->Points() == &reference_) s->PointsChanged();
+}
+
+QString TChartChild::ColumnTitleOf(int32_t i) const {
+    const TSignalDefinition* d = signal_->Definition(i);
+    return d ? Q(d->ShortCaption()) : QStringLiteral("Channel %1").arg(i + 1);
 }
 
 void TChartChild::BuildChart() {

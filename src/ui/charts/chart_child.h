@@ -40,6 +40,8 @@ public:
 
 protected:
     void ViewChanged() override;
+    // The title of channel i's table column.
+    virtual QString ColumnTitleOf(int32_t i) const;
 
     TSignalDocument* signal_;
     ArrayOfSignalPoint reference_;

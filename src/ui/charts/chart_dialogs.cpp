@@ -222,14 +222,8 @@ void TActiveSeriesListForm::Apply() {
 }
 
 void TActiveSeriesListForm::PositionCustomAxes() {
-    if (!chart_) return;
-    // Custom axes show only while one of their series is visible; shown ones stack in axis order.
-    for (QCPAxis* axis : chart_->CustomAxes()) {
-        bool used = false;
-        for (TSignalPlottable* s : chart_->Series())
-            if (s->visible() && s->valueAxis() == axis) used = true;
-        axis->setVisible(used);
-    }
+    // Hidden series leave the legend; axes without a visible series hide.
+    if (chart_) chart_->SyncLegendAndAxes();
 }
 
 void TActiveSeriesListForm::SetChecked(int row, bool on) {

@@ -32,6 +32,7 @@ TChartPlot::TChartPlot(QWidget* parent) : QCustomPlot(parent), ticker_(new TTime
     connect(this, &QCustomPlot::beforeReplot, this, [this] {
         const QFontMetrics fm(xAxis->tickLabelFont());
         ticker_->SetLabelSpace(axisRect()->width(), [fm](const QString& s) { return fm.horizontalAdvance(s); });
+        UpdateLegendWrap();
     });
     xAxis->grid()->setVisible(true);
     yAxis2->setVisible(false);
@@ -48,6 +49,14 @@ TChartPlot::TChartPlot(QWidget* parent) : QCustomPlot(parent), ticker_(new TTime
     plotLayout()->setRowStretchFactor(1, 0.001);
     subTitleElement_->setVisible(false);
     title_->setVisible(false);
+    // Legend in its own row under the axis rectangle, filled across and wrapped to the width.
+    axisRect()->insetLayout()->take(legend);
+    plotLayout()->addElement(3, 0, legend);
+    plotLayout()->setRowStretchFactor(3, 0.001);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setMargins(QMargins(4, 2, 4, 2));
+    legend->setVisible(false);
 
     connect(this, &QCustomPlot::axisClick, this,
             [this](QCPAxis* axis, QCPAxis::SelectablePart, QMouseEvent*) { emit AxisClicked(axis); });
@@ -95,6 +104,43 @@ void TChartPlot::SetSubTitle(const QString& text) {
     subTitle_ = text;
     subTitleElement_->setText(text);
     subTitleElement_->setVisible(!text.isEmpty());
+}
+
+void TChartPlot::SyncLegendAndAxes() {
+    // Rebuilt in series order.
+    legend->clearItems();
+    int shown = 0;
+    for (TSignalPlottable* s : Series())
+        if (s->visible()) {
+            s->addToLegend();
+            ++shown;
+        }
+    legend->setVisible(shown > 1);
+    UpdateLegendWrap();
+    QList<QCPAxis*> optional{yAxis2};
+    optional.append(custom_);
+    for (QCPAxis* axis : optional) {
+        bool used = false;
+        for (TSignalPlottable* s : Series())
+            if (s->visible() && s->valueAxis() == axis) used = true;
+        axis->setVisible(used);
+    }
+}
+
+void TChartPlot::UpdateLegendWrap() {
+    if (!legend->visible()) return;
+    const QFontMetrics fm(legend->font());
+    int widest = 0;
+    for (int i = 0; i < legend->itemCount(); ++i)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i)))
+            widest = std::max(widest, fm.horizontalAdvance(item->plottable()->name()));
+    // Icon, padding and spacing beside each name.
+    const int perItem = widest + legend->iconSize().width() + legend->iconTextPadding() + 16;
+    const int wrap = std::max(1, (width() - 20) / std::max(1, perItem));
+    if (wrap != legend->wrap()) {
+        legend->setWrap(wrap);
+        legend->setFillOrder(legend->fillOrder(), true);  // re-flows the present items
+    }
 }
 
 // --- Axes ---

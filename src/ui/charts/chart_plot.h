@@ -60,6 +60,12 @@ public:
     QList<TSignalPlottable*> Series() const;
     TSignalPlottable* SeriesAt(int index) const;
     void SetMarkers(bool on);
+    // The legend sits below the chart, never over the data, and lists the visible series; with fewer
+    // than two it hides. The right and custom axes hide while none of their series is visible. Call
+    // after series are added, shown or hidden.
+    void SyncLegendAndAxes();
+    // Legend entries per row for the plot's width.
+    void UpdateLegendWrap();
 
     // --- View ---
     // Time axis to the time range of every visible series, value axes automatic; redrawn at once or,

@@ -76,6 +76,7 @@ TMasterChartForm::TMasterChartForm(TMainForm& main, TWavesifterResultData* docum
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 0);
     connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+        tableWidthChosen_ = true;
         if (tableMode_ == TableMode::Partial) partialWidth_ = std::max(1, splitter_->sizes().value(1));
     });
 
@@ -111,6 +112,7 @@ void TMasterChartForm::Build() {
     try {
         BuildDataTable();
         BuildChart();
+        plot_->SyncLegendAndAxes();
         SyncTableColumns();
     } catch (const std::exception&) {
         // A partly built window still opens.
@@ -337,9 +339,24 @@ void TMasterChartForm::ApplyTableWidth() {
     }
     table_->setVisible(tableMode_ != TableMode::Hidden);
     const int total = std::max(splitter_->width(), 400);
-    // A wide table (statistics charts have fifteen columns) scrolls rather than squeezing the chart.
-    if (tableMode_ == TableMode::Full) width = std::min(width, total / 2);
+    // A wide table (statistics charts have fifteen columns) scrolls rather than squeezing the chart,
+    // but always shows the number, the time and the first value column.
+    if (tableMode_ == TableMode::Full) {
+        int firstColumns = 40;
+        for (int c = 0, shown = 0; c < model_->columnCount() && shown < 3; ++c)
+            if (!table_->IsColumnHidden(c)) {
+                firstColumns += table_->ColumnWidth(c) + 1;
+                ++shown;
+            }
+        width = std::min(width, std::max(total / 3, std::min(firstColumns, total * 3 / 5)));
+    }
     splitter_->setSizes({std::max(100, total - width), width});
+}
+
+void TMasterChartForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The table keeps its columns in view as the window takes its size, until the user moves the divider.
+    if (!tableWidthChosen_) ApplyTableWidth();
 }
 
 void TMasterChartForm::ShowColumnMenu(const QPoint& pos) {

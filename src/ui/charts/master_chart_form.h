@@ -141,6 +141,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     // --- For the window types ---
     QToolBar* ToolBar() const { return toolBar_; }
@@ -210,6 +211,7 @@ private:
     VerticalGrid verticalGrid_ = VerticalGrid::Auto;
     TableMode tableMode_ = TableMode::Full;
     int partialWidth_ = 260;
+    bool tableWidthChosen_ = false;  // the user moved the divider
     bool syncingTable_ = false;
     bool built_ = false;
     bool closingWithoutQuestion_ = false;

@@ -136,13 +136,16 @@ void TStatisticsChartWindow::BuildChart() {
     reference->removeFromLegend();
     plot_->SetCursorSeries(reference);
 
-    // Fifteen statistics share few colours: the legend tells them apart.
-    plot_->legend->setVisible(true);
+    // Fifteen statistics share few colours: the legend (below the chart) tells them apart.
     plot_->legend->setFont(QFont(font().family(), 8));
-    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     // Horizontal grid lines start on, along the left axis.
     horizontalGridSeries_ = firstLeft >= 0 ? firstLeft : (n > 0 ? 0 : -1);
     plot_->yAxis->grid()->setVisible(true);
+}
+
+QString TStatisticsChartWindow::ColumnTitleOf(int32_t i) const {
+    const TSignalDefinition* d = signal_->Definition(i);
+    return d && !d->Description.empty() ? Q(d->Description) : TChartChild::ColumnTitleOf(i);
 }
 
 void TStatisticsChartWindow::UpdateCaption() {

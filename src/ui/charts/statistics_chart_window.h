@@ -48,6 +48,10 @@ public:
 
     TStatisticsChartData* Statistics() const { return statistics_; }
 
+protected:
+    // Columns are named after their statistic ("Max", "Min", ...), not the source's unit.
+    QString ColumnTitleOf(int32_t i) const override;
+
 private:
     TStatisticsChartData* statistics_;
 };

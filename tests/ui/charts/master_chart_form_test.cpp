@@ -221,6 +221,22 @@ private slots:
         QVERIFY(!d->RowsBox()->isVisibleTo(d));
     }
 
+    // More than one visible series: a legend below the chart names them; one alone needs none.
+    void legendAppearsWithTheSecondVisibleSeries() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TSignalChartWindow* c = OpenSignal(wb.w, MakeSignalDocument(20, true));
+        TChartPlot* plot = c->GetChart();
+        QVERIFY(!plot->legend->visible());
+        TActiveSeriesListForm* d = wb.w.SeriesListDialog();
+        d->Prepare(plot, true, 0);
+        d->CheckAll();
+        QVERIFY(plot->legend->visible());
+        QCOMPARE(plot->legend->itemCount(), 2);
+        QCOMPARE(plot->legend->layout(), static_cast<QCPLayout*>(plot->plotLayout()));
+        d->Invert();
+        QVERIFY(!plot->legend->visible());
+    }
+
     void bandShiftMovesTheTailOfTheSignal() {
         wstest::Workbench wb(wstest::Workbench::Hidden);
         TMainForm& w = wb.w;

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -27,6 +28,8 @@
 #include "project/single_file_project.h"
 #include "support/workbench_fixture.h"
 #include "ui/charts/chart_child.h"
+#include "ui/charts/chart_dialogs.h"
+#include "ui/charts/chart_table_model.h"
 #include "ui/charts/signal_chart_window.h"
 #include "ui/charts/statistics_chart_window.h"
 #include "ui/dialogs/function_extract_form.h"
@@ -532,6 +535,31 @@ private slots:
         // A statistics window offers event analysis and extraction, not statistics of statistics.
         QVERIFY(!w.Command(Cmd::Statistics)->isEnabled());
         QVERIFY(w.Command(Cmd::DatToSignal)->isEnabled());
+
+        // The legend lists the visible statistics below the chart, never over the data.
+        int visible = 0;
+        for (TSignalPlottable* s : plot->Series()) visible += s->visible() ? 1 : 0;
+        QVERIFY(plot->legend->visible());
+        QCOMPARE(plot->legend->itemCount(), visible);
+        QCOMPARE(plot->legend->layout(), static_cast<QCPLayout*>(plot->plotLayout()));
+        // Table columns are named after their statistic.
+        QCOMPARE(sw->TableModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Max"));
+        QCOMPARE(sw->TableModel()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Min"));
+        // Only "Max" left: it leaves the legend alone (hidden), and the axes of hidden statistics hide.
+        TActiveSeriesListForm* list = w.SeriesListDialog();
+        list->Prepare(plot, true, 0);
+        list->CheckNone();
+        for (int i = 0; i < list->List()->count(); ++i)
+            if (list->List()->item(i)->text() == QLatin1String("Max")) list->SetChecked(i, true);
+        QVERIFY(!plot->legend->visible());
+        QVERIFY(!plot->yAxis2->visible());
+        for (QCPAxis* axis : plot->CustomAxes()) QVERIFY(!axis->visible());
+        // "Points" back: its right axis returns, and the legend lists both.
+        for (int i = 0; i < list->List()->count(); ++i)
+            if (list->List()->item(i)->text() == QLatin1String("Points")) list->SetChecked(i, true);
+        QVERIFY(plot->yAxis2->visible());
+        QVERIFY(plot->legend->visible());
+        QCOMPARE(plot->legend->itemCount(), 2);
     }
 
     void periodicStatisticsFromTheProjectRunsEverySeries() {
