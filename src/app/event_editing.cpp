@@ -67,6 +67,7 @@ void NewType(TEventChartEditor& editor, const std::string& arg) {
     if (parts.empty() || parts[0].empty() || parts.size() > 3) throw Error("--new-type takes NAME[,PARAMETER[,COLOR]]");
     RequireCp1252("Event type name", parts[0]);
     const std::string parameter = parts.size() > 1 ? parts[1] : NewEventTypeParameter;
+    RequireCp1252("Event type parameter", parameter);
     const int32_t color = parts.size() > 2 ? ColorOrFail(parts[2]) : 0;
     editor.AddEventType(parts[0], parameter, color);
 }
@@ -79,6 +80,7 @@ void EditType(TEventChartEditor& editor, const std::string& arg) {
     const int32_t t = TypeOrFail(editor.Chart(), parts[0]);
     const TEventDefinition* d = editor.Chart().EventDefinition(t);
     const std::string parameter = parts.size() > 2 ? parts[2] : d->Description;
+    RequireCp1252("Event type parameter", parameter);
     const int32_t color = parts.size() > 3 ? ColorOrFail(parts[3]) : d->Color;
     editor.EditEventType(t, parts[1], parameter, color);
 }

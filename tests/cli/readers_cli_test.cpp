@@ -135,6 +135,9 @@ TEST_F(ReadersCliTest, DamagedChartOpeningIsInvalidFileFormat) {
         EXPECT_EQ(e.exitCode, 1) << r.name;
         EXPECT_EQ(e.err, "Invalid file format\n") << r.name;
         EXPECT_FALSE(fs::exists(dir_ / "out.SDX"));
+        const CliRun i = Cli("info " + P(r.name));
+        EXPECT_EQ(i.exitCode, 1) << r.name;
+        EXPECT_EQ(i.err, "Invalid file format\n") << r.name;
     }
 }
 
@@ -154,6 +157,8 @@ TEST_F(ReadersCliTest, NamesWithoutASingleByteFormAreRefused) {
          "Event type name \"\xE6\xB8\xA9\xE5\xBA\xA6\" has characters that chart files cannot store: " + chars},
         {"event-edit " + P("a.ESX") + " --edit-type TL1,x\xE6\xB8\xA9\xE5\xBA\xA6",
          "Event type name \"x\xE6\xB8\xA9\xE5\xBA\xA6\" has characters that chart files cannot store: " + chars},
+        {"event-edit " + P("a.ESX") + " --new-type Dive,\xE6\xB8\xA9\xE5\xBA\xA6",
+         "Event type parameter \"\xE6\xB8\xA9\xE5\xBA\xA6\" has characters that chart files cannot store: " + chars},
         {"pattern-op " + psx + " --union --types 0,1 --name \xE6\xB8\xA9\xE5\xBA\xA6 -o " + P("p.PSX"),
          "Pattern type name \"\xE6\xB8\xA9\xE5\xBA\xA6\" has characters that chart files cannot store: " + chars},
         {"template-search " + sdx + " --signal 0 --from 0 --to 1 --correlation --name \xE6\xB8\xA9\xE5\xBA\xA6 -o " + P("t.PSX"),
