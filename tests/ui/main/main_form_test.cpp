@@ -369,18 +369,6 @@ private slots:
         QVERIFY(w.Command(Cmd::DatToSignal)->isEnabled());
     }
 
-    void unreadableFileIsReportedAndNothingIsCreated() {
-        wstest::Workbench wb(wstest::Workbench::Hidden);
-        TMainForm& w = wb.w;
-        const fs::path bad = wb.root.parent_path() / "Broken.DAT";
-        { std::ofstream(bad) << "not a logger file\r\n"; }
-        w.OpenHandedOverFile(QString::fromStdString(bad.string()));
-        QVERIFY(!w.Projects().Current());
-        QVERIFY(!fs::exists(wb.root / "Projects/SFP/Broken"));
-        QVERIFY(wstest::Messages(w).contains(QStringLiteral("Failed to create project file")));
-        QCOMPARE(w.ChartWindows().size(), 0);
-    }
-
     // A logger file whose times go back on line 9 (six header lines, then seconds 0, 2, 1) opens sorted,
     // with one warning box naming the file and the line.
     void timesOutOfOrderAreShownOnceAsAWarning() {
@@ -404,6 +392,18 @@ private slots:
         QCOMPARE(signal->Document()->PointCount(0), 3);
         QCOMPARE(signal->Document()->Point(0, 1).Value, 1.0);  // sorted by time
         QCOMPARE(signal->Document()->Point(0, 2).Value, 2.0);
+    }
+
+    void unreadableFileIsReportedAndNothingIsCreated() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
+        const fs::path bad = wb.root.parent_path() / "Broken.DAT";
+        { std::ofstream(bad) << "not a logger file\r\n"; }
+        w.OpenHandedOverFile(QString::fromStdString(bad.string()));
+        QVERIFY(!w.Projects().Current());
+        QVERIFY(!fs::exists(wb.root / "Projects/SFP/Broken"));
+        QVERIFY(wstest::Messages(w).contains(QStringLiteral("Failed to create project file")));
+        QCOMPARE(w.ChartWindows().size(), 0);
     }
 };
 
