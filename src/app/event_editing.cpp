@@ -3,6 +3,7 @@
 #include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "core/errors.h"
+#include "core/text_codec.h"
 #include "core/regional_settings.h"
 #include "events/event_export.h"
 #include "events/event_text.h"
@@ -64,7 +65,9 @@ void RemoveEvent(TEventChartEditor& editor, const std::string& text) {
 void NewType(TEventChartEditor& editor, const std::string& arg) {
     const auto parts = SplitText(arg, ',');
     if (parts.empty() || parts[0].empty() || parts.size() > 3) throw Error("--new-type takes NAME[,PARAMETER[,COLOR]]");
+    RequireCp1252("Event type name", parts[0]);
     const std::string parameter = parts.size() > 1 ? parts[1] : NewEventTypeParameter;
+    RequireCp1252("Event type parameter", parameter);
     const int32_t color = parts.size() > 2 ? ColorOrFail(parts[2]) : 0;
     editor.AddEventType(parts[0], parameter, color);
 }
@@ -73,9 +76,11 @@ void EditType(TEventChartEditor& editor, const std::string& arg) {
     const auto parts = SplitText(arg, ',');
     if (parts.size() < 2 || parts.size() > 4 || parts[1].empty())
         throw Error("--edit-type takes TYPE,NEWNAME[,PARAMETER[,COLOR]]");
+    RequireCp1252("Event type name", parts[1]);
     const int32_t t = TypeOrFail(editor.Chart(), parts[0]);
     const TEventDefinition* d = editor.Chart().EventDefinition(t);
     const std::string parameter = parts.size() > 2 ? parts[2] : d->Description;
+    RequireCp1252("Event type parameter", parameter);
     const int32_t color = parts.size() > 3 ? ColorOrFail(parts[3]) : d->Color;
     editor.EditEventType(t, parts[1], parameter, color);
 }

@@ -4,6 +4,7 @@
 #include "charts/event_signal_chart_data.h"
 #include "charts/pattern_chart_data.h"
 #include "core/errors.h"
+#include "core/text_codec.h"
 #include "core/regional_settings.h"
 #include "patterns/pattern_operation.h"
 
@@ -22,6 +23,7 @@ TCombineSettings CombineSettings(const TPatternOperationRequest& r) {
     combine.Operation = r.Operation == TPatternOperationKind::Intersection ? TCombineOperation::Intersection
                         : r.Operation == TPatternOperationKind::Overlap    ? TCombineOperation::Overlap
                                                                            : TCombineOperation::Union;
+    RequireCp1252("Pattern type name", r.Name);
     combine.Name = r.Name;
     combine.ByPriority = !r.CombineAdjacent;
     if (r.Priority == "duration") combine.Primary = TPriorityPrimary::Duration;
@@ -33,6 +35,7 @@ TCombineSettings CombineSettings(const TPatternOperationRequest& r) {
 
 TFilterSettings FilterSettings(const TPatternOperationRequest& r) {
     TFilterSettings filter;
+    RequireCp1252("Pattern type name", r.NewType);
     filter.ToNewType = !r.NewType.empty();
     filter.NewName = r.NewType;
     if (r.Group >= 0) {

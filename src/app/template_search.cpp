@@ -8,6 +8,7 @@
 #include "charts/pattern_chart_data.h"
 #include "charts/signal_document.h"
 #include "core/errors.h"
+#include "core/text_codec.h"
 #include "core/regional_settings.h"
 #include "core/user_interface.h"
 #include "patterns/pattern_operation.h"
@@ -31,6 +32,7 @@ void CheckChoices(const TChartTemplateSearchRequest& r) {
     if (range && (r.From < 0 || r.To < 0)) throw Error("--from and --to go together");
     if (r.Correlation == !r.Envelope.empty()) throw Error("Choose --envelope BAND or --correlation");
     if (r.SaveTemplate && !range) throw Error("--save-template saves a range: it needs --from and --to");
+    RequireCp1252("Pattern type name", r.Name);
 }
 
 TTemplateSearchRequest SearchRequest(const TChartTemplateSearchRequest& c) {

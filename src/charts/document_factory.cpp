@@ -76,7 +76,8 @@ ResultDataPtr OpenDocument(const fs::path& fileName, int mode, uint32_t kindMask
     // The binary form is told by its opening. A file that has it is a chart file whatever else is wrong
     // with it: its error is reported, never papered over by reading it as text (which would turn a
     // damaged or newer file into an empty document that the next save writes over the original).
-    if (HasBinaryChartOpening(fileName)) {
+    // Begins like: a damaged opening (letter case, unequal lengths) is also the container's fault.
+    if (BeginsLikeBinaryChart(fileName)) {
         std::unique_ptr<tBinary> container = tBinary::Load(fileName, mode);
         if (!Allowed(kindMask, KindFromCode(container->KindCode() & 0x7F))) throw Error("Invalid file type");
         ResultDataPtr document = DocumentForContainer(std::move(container));

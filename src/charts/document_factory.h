@@ -19,9 +19,10 @@ ResultDataPtr CreateDocument(TFileKind kind, int loadMode);
 // The document class for a loaded container (the document takes it over).
 ResultDataPtr DocumentForContainer(std::unique_ptr<tBinary> container);
 
-// kindMask: bit k allows kind k ("Invalid file type" otherwise). A file that starts with the binary
-// opening is loaded as a container and its errors are reported as they are ("Invalid file format",
-// "Unknown file version"); only a file without that opening is read as text.
+// kindMask: bit k allows kind k ("Invalid file type" otherwise). A file that begins like the binary
+// container (BeginsLikeBinaryChart: its opening text in any letter case, whatever its two lengths) is
+// loaded as a container and its errors are reported as they are ("Invalid file format", "Unknown file
+// version"); only a file that does not begin like one is read as text.
 ResultDataPtr OpenDocument(const std::filesystem::path& fileName, int mode, uint32_t kindMask,
                            IChannelDefinitionProvider* channelDefinitions);
 

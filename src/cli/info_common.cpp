@@ -6,6 +6,7 @@
 #include <iomanip>
 
 #include "core/date_time.h"
+#include "files/binary_dat.h"
 #include "import/dat_chart_data.h"
 #include "import/recorder_models.h"
 
@@ -155,14 +156,8 @@ void PrintInfoText(const json& info, std::ostream& out) {
 }
 
 bool HasBinaryOpening(const std::filesystem::path& path) {
-    static constexpr char kOpening[] = "\x0F\x00\x0F\x00{W@veS!fterDat}";
-    constexpr size_t n = sizeof(kOpening) - 1;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[n];
-    const size_t got = std::fread(buf, 1, n, f);
-    std::fclose(f);
-    return got == n && std::memcmp(buf, kOpening, n) == 0;
+    // A damaged opening (letter case, lengths) still makes a chart file, reported as the container's fault.
+    return BeginsLikeBinaryChart(path);
 }
 
 } // namespace ws::cli

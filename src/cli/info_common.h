@@ -41,7 +41,7 @@ nlohmann::json DatInfoJson(const tDATChartData& document);
 // Readable summary of an info object of any kind.
 void PrintInfoText(const nlohmann::json& info, std::ostream& out);
 
-// True when the file starts with the binary chart opening: bytes 0F 00 0F 00 and "{W@veS!fterDat}".
+// True when the file begins like a chart container (BeginsLikeBinaryChart), even with a damaged opening.
 bool HasBinaryOpening(const std::filesystem::path& path);
 // Info object of a binary chart file (info_binary.cpp); summary loads without the points.
 nlohmann::json InfoBinary(const std::filesystem::path& path, bool summary);

@@ -5,6 +5,7 @@
 #include "core/atomic_file.h"
 #include "core/errors.h"
 #include "core/text_codec.h"
+#include "core/text_lines.h"
 
 namespace ws {
 
@@ -70,13 +71,8 @@ void TIniFile::FromBytes(std::string_view bytes) {
     preamble_.clear();
     sections_.clear();
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        const bool last = end == std::string::npos;
-        if (last) end = text.size();
-        std::string_view line(text.data() + pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        pos = last ? text.size() : end + 1;
+    std::string_view line;
+    while (NextLine(text, pos, line)) {
 
         const std::string trimmed = Trim(line);
         if (!trimmed.empty() && trimmed.front() == '[' && trimmed.find(']') != std::string::npos) {

@@ -1,6 +1,9 @@
 #include "core/text_codec.h"
 
 #include <cstdint>
+#include <cstdio>
+
+#include "core/errors.h"
 
 namespace ws {
 
@@ -70,7 +73,129 @@ int ToCp1252(uint32_t cp) {
     return -1;
 }
 
+// Length of an escape "&#x" + 1..6 hex digits + ";" naming a code point at pos, or 0.
+size_t EscapeLength(std::string_view s, size_t pos, uint32_t& cp) {
+    if (s.substr(pos, 3) != "&#x") return 0;
+    size_t i = pos + 3;
+    cp = 0;
+    int digits = 0;
+    for (; i < s.size() && digits < 7; ++i, ++digits) {
+        const char c = s[i];
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else break;
+        cp = cp * 16 + static_cast<uint32_t>(v);
+    }
+    if (digits < 1 || digits > 6 || i >= s.size() || s[i] != ';') return 0;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return i + 1 - pos;
+}
+
+void AppendEscape(std::string& out, uint32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "&#x%X;", static_cast<unsigned>(cp));
+    out += buf;
+}
+
 } // namespace
+
+std::vector<std::string> CharactersWithoutCp1252(std::string_view utf8) {
+    std::vector<std::string> found;
+    auto add = [&](std::string c) {
+        for (const auto& f : found)
+            if (f == c) return;
+        found.push_back(std::move(c));
+    };
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        uint32_t cp = 0;
+        const size_t len = DecodeUtf8(utf8, pos, cp);
+        if (len == 0) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(utf8[pos])));
+            add(buf);
+            ++pos;
+            continue;
+        }
+        if (ToCp1252(cp) < 0) add(std::string(utf8.substr(pos, len)));
+        pos += len;
+    }
+    return found;
+}
+
+std::string Cp1252Problem(std::string_view what, std::string_view utf8) {
+    const std::vector<std::string> chars = CharactersWithoutCp1252(utf8);
+    if (chars.empty()) return {};
+    std::string text = std::string(what) + " \"" + (IsValidUtf8(utf8) ? std::string(utf8) : Cp1252ToUtf8(utf8)) +
+                       "\" has characters that chart files cannot store:";
+    for (size_t i = 0; i < chars.size(); ++i) {
+        text += i == 0 ? " " : ", ";
+        uint32_t cp = 0;
+        if (DecodeUtf8(chars[i], 0, cp) == chars[i].size()) {
+            char code[16];
+            std::snprintf(code, sizeof code, " (U+%04X)", static_cast<unsigned>(cp));
+            text += "\"" + chars[i] + "\"" + code;
+        } else {
+            text += "byte 0x" + chars[i].substr(2);  // listed as "\xNN"
+        }
+    }
+    return text;
+}
+
+void RequireCp1252(std::string_view what, std::string_view utf8) {
+    const std::string problem = Cp1252Problem(what, utf8);
+    if (!problem.empty()) throw Error(problem);
+}
+
+std::string Utf8ToCp1252Escaped(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        uint32_t cp = 0;
+        if (utf8[pos] == '&' && EscapeLength(utf8, pos, cp) > 0) {
+            AppendEscape(out, '&');
+            ++pos;
+            continue;
+        }
+        const size_t len = DecodeUtf8(utf8, pos, cp);
+        if (len == 0) {
+            out.push_back('?');  // malformed UTF-8 has no character to keep
+            ++pos;
+            continue;
+        }
+        const int b = ToCp1252(cp);
+        if (b < 0) AppendEscape(out, cp);
+        else out.push_back(static_cast<char>(b));
+        pos += len;
+    }
+    return out;
+}
+
+std::string Cp1252EscapedToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        const size_t next = bytes.find('&', pos);
+        const size_t stop = next == std::string_view::npos ? bytes.size() : next;
+        out += Cp1252ToUtf8(bytes.substr(pos, stop - pos));
+        pos = stop;
+        if (pos == bytes.size()) break;
+        uint32_t cp = 0;
+        const size_t len = EscapeLength(bytes, pos, cp);
+        if (len > 0) {
+            AppendUtf8(out, cp);
+            pos += len;
+        } else {
+            out.push_back('&');
+            ++pos;
+        }
+    }
+    return out;
+}
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;

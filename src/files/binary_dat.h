@@ -16,4 +16,11 @@ public:
 bool HasBinaryChartOpening(const std::filesystem::path& path);
 bool HasBinaryChartOpening(std::string_view bytes);
 
+// True when the file begins like a chart container even if its opening is damaged: the opening text,
+// compared without regard to letter case, after the four bytes of its two lengths (whatever they hold).
+// Such a file is loaded as a container and fails as "Invalid file format"; only a file that does not
+// begin like one is read as text.
+bool BeginsLikeBinaryChart(const std::filesystem::path& path);
+bool BeginsLikeBinaryChart(std::string_view bytes);
+
 }  // namespace ws

@@ -1,5 +1,7 @@
 #include "files/master_file_info.h"
 
+#include "core/text_codec.h"
+
 namespace ws {
 
 namespace {
@@ -14,6 +16,11 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
     }
     return true;
 }
+
+// The description and the history hold text from the system (paths, file names): characters without a
+// single-byte form are kept as escapes (docs/file_text.md) rather than turned into "?".
+std::string ReadSystemText(tBinaryStream& s) { return Cp1252EscapedToUtf8(ReadString(s)); }
+void WriteSystemText(tBinaryWriteStream& s, const std::string& utf8) { WriteString(s, Utf8ToCp1252Escaped(utf8)); }
 
 }  // namespace
 
@@ -39,27 +46,27 @@ void TMasterFileInfo::AddHistoryPlain(const std::string& source, const std::stri
 void TMasterFileInfo::Read(tBinaryStream& s) {
     const uint8_t version = ReadByte(s);
     if (version != CurrentVersion) throw eUnknownVersion();
-    Description = ReadText(s);
+    Description = ReadSystemText(s);
     const int32_t count = ReadInt32(s);
     s.CheckCount(count, 12);  // three texts of at least their two lengths each
     History.reserve(History.size() + static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         THistoryEntry e;
-        e.Source = ReadText(s);
-        e.Code = ReadText(s);
-        e.Text = ReadText(s);
+        e.Source = ReadSystemText(s);
+        e.Code = ReadSystemText(s);
+        e.Text = ReadSystemText(s);
         History.push_back(std::move(e));
     }
 }
 
 void TMasterFileInfo::Write(tBinaryWriteStream& s) const {
     WriteByte(s, CurrentVersion);
-    WriteText(s, Description);
+    WriteSystemText(s, Description);
     WriteInt32(s, static_cast<int32_t>(History.size()));
     for (const auto& e : History) {
-        WriteText(s, e.Source);
-        WriteText(s, e.Code);
-        WriteText(s, e.Text);
+        WriteSystemText(s, e.Source);
+        WriteSystemText(s, e.Code);
+        WriteSystemText(s, e.Text);
     }
 }
 

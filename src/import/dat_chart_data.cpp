@@ -11,7 +11,9 @@
 
 #include "core/errors.h"
 #include "core/regional_settings.h"
+#include "core/read_warnings.h"
 #include "core/text_codec.h"
+#include "core/text_lines.h"
 #include "import/dat_line_parser.h"
 #include "import/recorder_models.h"
 #include "model/signal_definition_manager.h"
@@ -46,18 +48,24 @@ public:
     LineSource& operator=(const LineSource&) = delete;
 
     // False at the end of the file. hasLineEnd is false only for a last line without a line end.
+    // Lines end at CR LF, LF or a lone CR.
     bool Next(std::string_view& line, bool& hasLineEnd) {
         for (;;) {
             if (scan_ < end_) {
-                const void* nl = std::memchr(buf_.get() + scan_, '\n', end_ - scan_);
-                if (nl) {
-                    const size_t pos = static_cast<size_t>(static_cast<const char*>(nl) - buf_.get());
+                const std::string_view data(buf_.get(), end_);
+                const size_t pos = FindLineBreak(data, scan_);
+                if (pos == std::string_view::npos) {
+                    scan_ = end_;
+                } else if (data[pos] == '\r' && pos + 1 == end_ && !eof_) {
+                    // Whether an LF follows this CR is told by the next block.
+                    scan_ = pos;
+                } else {
                     Emit(line, pos);
-                    begin_ = scan_ = pos + 1;
+                    const bool crLf = data[pos] == '\r' && pos + 1 < end_ && data[pos + 1] == '\n';
+                    begin_ = scan_ = pos + (crLf ? 2 : 1);
                     hasLineEnd = true;
                     return true;
                 }
-                scan_ = end_;
             }
             if (end_ - begin_ > tDATChartData::MaxLineLength) TooLong();
             if (eof_) {
@@ -80,7 +88,6 @@ private:
         size_t len = stop - begin_;
         ++lineNumber_;
         if (len > tDATChartData::MaxLineLength) TooLong();
-        if (len > 0 && buf_[begin_ + len - 1] == '\r') --len;
         line = std::string_view(buf_.get() + begin_, len);
         if (lineNumber_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") {
             line.remove_prefix(3);
@@ -217,11 +224,14 @@ private:
     SignalUnitPtr Resolve(std::string_view group, std::optional<std::string> unitName,
                           std::optional<std::string> shortName, std::optional<std::string> symbol);
     void SkipLine(std::string_view reason, std::string_view text);
+    void NoteTimeOrder(TDateTime time);
 
     tDATChartData& doc_;
     tSignalDefinitionManager& catalogue_;
     LineSource& src_;
     std::map<int32_t, Axis> axes_;
+    bool haveTime_ = false;
+    TDateTime lastTime_ = 0;
 };
 
 SignalUnitPtr DatChartReader::Resolve(std::string_view group, std::optional<std::string> unitName,
@@ -322,11 +332,15 @@ void DatChartReader::HeaderLine(std::string_view raw) {
     const std::string_view line = text;
     auto has = [&](std::string_view marker) { return Contains(full, marker); };
     if (has("#4\t")) {
+        // The loggers keep the count in one byte. Anything outside 1..255 is damage: cut to a byte
+        // it would turn into a wrong count (-1 into 255 channels), so the file is refused.
+        const std::string_view text = TrimField(AfterColon(line));
         int32_t v = 0;
-        if (!ParseDatInt(TrimField(AfterColon(line)), v)) v = 0;
-        // Kept as an 8-bit value, as the logger software does: 256 reads as 0 and changes nothing.
-        const uint8_t count = static_cast<uint8_t>(static_cast<uint32_t>(v) & 0xFFu);
-        if (count != 0) h.ChannelCount = count;
+        if (!ParseDatInt(text, v) || v < 1 || v > tDATChartData::MaxChannels)
+            throw Error("Invalid DAT File: " + doc_.fileName_.string() + ", line " + std::to_string(src_.LineNumber()) +
+                        ": the channel count \"" + Snippet(text) + "\" is not a whole number from 1 to " +
+                        std::to_string(tDATChartData::MaxChannels));
+        h.ChannelCount = v;
     } else if (has("#5\t")) {
         h.ColumnSeparator = LastChar(line) == '1' ? 1 : 0;
     } else if (has("#6\t")) {
@@ -398,6 +412,20 @@ void DatChartReader::SkipLine(std::string_view reason, std::string_view text) {
     if (doc_.skippedLines_ <= static_cast<int64_t>(tDATChartData::MaxLineWarnings))
         doc_.warnings_.push_back("Line " + std::to_string(src_.LineNumber()) + ": " + std::string(reason) + " \"" +
                                  Snippet(text) + "\"; line skipped");
+}
+
+void DatChartReader::NoteTimeOrder(TDateTime time) {
+    tDATChartData::TimeOrderFaults& f = doc_.timeOrder_;
+    if (haveTime_ && time <= lastTime_) {
+        const bool back = time < lastTime_;
+        ++(back ? f.BackwardLines : f.RepeatedLines);
+        if (f.FirstLine == 0) {
+            f.FirstLine = src_.LineNumber();
+            f.FirstGoesBack = back;
+        }
+    }
+    haveTime_ = true;
+    lastTime_ = time;
 }
 
 namespace {
@@ -571,6 +599,7 @@ void DatChartReader::ReadData(std::string_view line, bool hasEnd) {
                 if (!timeOk) {
                     SkipLine("unreadable time in", line);
                 } else {
+                    NoteTimeOrder(time);
                     for (int32_t c = 0; c < channels; ++c) {
                         const size_t k = valueStart + static_cast<size_t>(c);
                         if (k >= n) break;
@@ -600,6 +629,27 @@ void tDATChartData::Clear() {
     history_.clear();
     skippedLines_ = skippedValues_ = 0;
     warnings_.clear();
+    timeOrder_ = {};
+}
+
+std::string tDATChartData::TimeOrderWarning() const {
+    const TimeOrderFaults& f = timeOrder_;
+    if (f.FirstLine == 0) return {};
+    std::string text = fileName_.string() + ", line " + std::to_string(f.FirstLine) +
+                       (f.FirstGoesBack ? ": the time goes back" : ": the time repeats that of the line before");
+    text += " (" + std::to_string(f.BackwardLines) + " line(s) earlier than the line before, " +
+            std::to_string(f.RepeatedLines) + " repeating its time).";
+    if (f.BackwardLines > 0) text += " The points were sorted by time; equal times keep their order in the file.";
+    else text += " Points with equal times are kept in their order in the file.";
+    return text;
+}
+
+void tDATChartData::SortByTime(MultiArrayOfSignalPoint& points) {
+    for (int32_t c = 0; c < points.Count(); ++c) {
+        ArrayOfSignalPoint& a = points.GetArray(c);
+        std::stable_sort(a.data(), a.data() + a.Count(),
+                         [](const SignalPoint& x, const SignalPoint& y) { return x.Time < y.Time; });
+    }
 }
 
 void tDATChartData::Load(const std::filesystem::path& fileName, bool withData) {
@@ -651,6 +701,8 @@ void tDATChartData::Load(const std::filesystem::path& fileName, bool withData) {
         warnings_.push_back("Error in reading: not enough memory");
         throw Error(readError);
     }
+    if (timeOrder_.BackwardLines > 0) SortByTime(points_);
+    if (timeOrder_.FirstLine > 0) ReportReadWarning(TimeOrderWarning());
     if (skippedLines_ > static_cast<int64_t>(MaxLineWarnings))
         warnings_.push_back(std::to_string(skippedLines_ - static_cast<int64_t>(MaxLineWarnings)) +
                             " further data lines skipped");

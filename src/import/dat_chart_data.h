@@ -19,6 +19,8 @@ class tDATChartData {
 public:
     // Longest line the reader accepts; anything longer is not a logger export.
     static constexpr size_t MaxLineLength = 1u << 20;
+    // The header's channel count is one byte in the loggers.
+    static constexpr int32_t MaxChannels = 255;
     // Line-specific warnings kept; further skipped lines are only counted.
     static constexpr size_t MaxLineWarnings = 20;
 
@@ -31,10 +33,17 @@ public:
     //   "File not found: <name>"       the file does not exist (the document is left as it was)
     //   "Invalid DAT File"              a directory, an empty file, or a first line without "#"
     //                                   (the document is left as it was)
+    //   "Invalid DAT File: <name>, line <n>: ..."
+    //                                   a channel count (line 4) that is not a number from 1 to
+    //                                   MaxChannels; the document is left empty
     //   "Error in reading <name>"       a read error, a NUL byte, a line longer than MaxLineLength or
     //                                   no memory; the points read so far stay, the reason is the
     //                                   last entry of Warnings()
-    // Lines with an unreadable time and an incomplete last line are skipped and counted.
+    // Lines with an unreadable time and an incomplete last line are skipped and counted. Lines end at
+    // CR LF, LF or CR. Data lines whose time goes back are accepted and the channels are then sorted
+    // by time (stable: equal times keep their file order), so every search by time works; repeated
+    // times are kept. Either is reported once through ReportReadWarning (core/read_warnings.h),
+    // naming the file and the first such line.
     void Load(const std::filesystem::path& fileName, bool withData = true);
     void Clear();
 
@@ -73,6 +82,17 @@ public:
     int64_t SkippedValues() const { return skippedValues_; }
     const std::vector<std::string>& Warnings() const { return warnings_; }
 
+    // Data lines (with a readable time) against the data line before them.
+    struct TimeOrderFaults {
+        int64_t FirstLine = 0;        // line number of the first that goes back or repeats; 0 when none
+        bool FirstGoesBack = false;   // that line goes back (else it repeats the time)
+        int64_t BackwardLines = 0;
+        int64_t RepeatedLines = 0;
+    };
+    const TimeOrderFaults& TimeOrder() const { return timeOrder_; }
+    // The warning reported for them; empty when the times only rise.
+    std::string TimeOrderWarning() const;
+
     // Binary search over ascending times; on a miss index is the insertion position.
     static bool FindTime(const SignalPoint* values, int32_t count, TDateTime time, int32_t& index);
     static bool FindTimeInChannel(const tDATChartData& document, int32_t channel, TDateTime time,
@@ -91,6 +111,9 @@ private:
     int64_t skippedLines_ = 0;
     int64_t skippedValues_ = 0;
     std::vector<std::string> warnings_;
+    TimeOrderFaults timeOrder_;
+
+    static void SortByTime(MultiArrayOfSignalPoint& points);
 };
 
 } // namespace ws

@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/regional_settings.h"
 #include "core/text_codec.h"
+#include "core/text_lines.h"
 
 namespace ws {
 
@@ -280,12 +281,8 @@ void tSignalDefinitionManager::LoadFromBytes(std::string_view bytes) {
     SignalUnitGroupPtr group;  // the current group; a "[group]" starts one not yet in the catalogue
     SignalUnitPtr unit;
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string_view ln(text.data() + pos, end - pos);
-        pos = end + 1;
-        if (!ln.empty() && ln.back() == '\r') ln.remove_suffix(1);
+    std::string_view ln;
+    while (NextLine(text, pos, ln)) {
 
         const size_t eq = ln.find('=');
         const std::string key = Trim(ln.substr(0, eq));

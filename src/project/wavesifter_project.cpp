@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/regional_settings.h"
 #include "core/text_codec.h"
+#include "core/text_lines.h"
 #include "project/file_handler.h"
 #include "project/project_paths.h"
 #include "project/ui_bridge.h"
@@ -113,19 +114,13 @@ void TWavesifterProject::Load(const fs::path& fileName) {
         if (u < 0x20 && c != '\r' && c != '\n' && c != '\t') throw Error(corrupt + "it is not a text file");
     }
     // Every line this program and its predecessors write ends with a line break.
-    if (bytes.back() != '\n') throw Error(corrupt + "the last line is incomplete (the file is truncated)");
+    if (bytes.back() != '\n' && bytes.back() != '\r') throw Error(corrupt + "the last line is incomplete (the file is truncated)");
 
     fileName_ = fileName;
     const std::string text = DecodeSingleByteText(bytes);
     size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        pos = end + 1;
-        ReadLine(line);
-    }
+    std::string_view line;
+    while (NextLine(text, pos, line)) ReadLine(std::string(line));
     while (aliases_.size() < files_.size()) aliases_.push_back(files_[aliases_.size()]);
     if (!typeRead_) throw Error(corrupt + "the project type is missing (the file is truncated)");
     // The signal infos run parallel to the files; older files may not have them at all.

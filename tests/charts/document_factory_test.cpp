@@ -98,6 +98,38 @@ TEST(DocumentFactory, DamagedBinaryFileIsReportedNotReadAsText) {
     }
 }
 
+// A file that begins like a chart container but whose opening is damaged is a damaged chart file, not
+// a text file: "Invalid file format", where reading it as a logger text file said "Error in reading".
+TEST(DocumentFactory, DamagedOpeningIsInvalidFileFormatNotText) {
+    TempDir dir("factoryopening");
+    const fs::path file = dir.path() / "X.DAT";
+    fs::copy_file(kDat, file);
+    OpenDocument(file, LoadFull, AllFileKinds, nullptr)->Save();
+    const std::string good = ReadAll(file);
+    ASSERT_EQ(good.substr(0, 19), std::string("\x0F\0\x0F\0{W@veS!fterDat}", 19));
+    auto withOpening = [&](std::string_view opening) { return std::string(opening) + good.substr(opening.size()); };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } rows[] = {
+        {"lower case", withOpening(std::string_view("\x0F\0\x0F\0{w@ves!fterdat}", 19))},
+        {"upper case", withOpening(std::string_view("\x0F\0\x0F\0{W@VES!FTERDAT}", 19))},
+        {"second length 16", withOpening(std::string_view("\x0F\0\x10\0", 4))},
+        {"first length 14", withOpening(std::string_view("\x0E\0\x0F\0", 4))},
+        {"high length byte", withOpening(std::string_view("\x0F\x01\x0F\0", 4))},
+        {"case and lengths", withOpening(std::string_view("\x10\0\x0F\0{W@VEs!fterDAT}", 19))},
+    };
+    for (const auto& r : rows) {
+        WriteAll(file, r.bytes);
+        EXPECT_EQ(ErrorOf([&] { OpenDocument(file, LoadFull, AllFileKinds, nullptr); }), "Invalid file format") << r.what;
+        EXPECT_EQ(ReadAll(file), r.bytes) << r.what;
+    }
+    // The logger's own text file is still read as text.
+    fs::copy_file(kDat, dir.path() / "T.DAT");
+    ResultDataPtr text = OpenDocument(dir.path() / "T.DAT", LoadFull, AllFileKinds, nullptr);
+    EXPECT_EQ(text->Kind(), TFileKind::DAT);
+}
+
 TEST(DocumentFactory, TextThatIsNoXmlFailsInTheXmlReader) {
     TempDir dir("factoryxml");
     const fs::path file = dir.path() / "Y.SDX";

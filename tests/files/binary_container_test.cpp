@@ -529,6 +529,27 @@ TEST(BinaryContainer, BinaryOpeningTellsTheFormsApart) {
     EXPECT_FALSE(HasBinaryChartOpening(std::string_view(wstest::DatFile().substr(0, 10))));
 }
 
+// Begins like a container: the opening text in any letter case after any four length bytes.
+TEST(BinaryContainer, BeginsLikeAContainerDespiteADamagedOpening) {
+    const struct {
+        std::string_view bytes;
+        bool container;
+    } rows[] = {
+        {std::string_view("\x0F\0\x0F\0{W@veS!fterDat}\0\1", 21), true},
+        {std::string_view("\x0F\0\x0F\0{w@ves!fterdat}", 19), true},
+        {std::string_view("\x0F\0\x10\0{W@veS!fterDat}", 19), true},
+        {std::string_view("\xFF\xFF\0\0{W@VES!FTERDAT}", 19), true},
+        {std::string_view("\x0F\0\x0F\0{W@veS!fterDat", 18), false},   // cut inside the text
+        {std::string_view("\x0F\0\x0F\0{W@veS!fterDat]", 19), false},  // not a letter: not the text
+        {std::string_view("\x0F\0\x0F\0{W@ve$!fterDat}", 19), false},
+        {"#0\tDate:\t{W@veS!fterDat}\r\n", false},
+        {"<?xml version=\"1.0\"?>", false},
+        {"", false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(BeginsLikeBinaryChart(r.bytes), r.container) << r.bytes;
+    EXPECT_TRUE(BeginsLikeBinaryChart(std::string_view(wstest::DatFile())));
+}
+
 // The fixture files beside the tests hold the same bytes as the builders (the command-line tests and
 // the fuzz corpus use them). WS_REGENERATE_FIXTURES=1 rewrites them.
 TEST(BinaryContainer, FixtureFilesMatchTheBuilders) {

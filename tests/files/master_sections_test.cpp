@@ -47,6 +47,23 @@ TEST(MasterFileInfo, ReadsDescriptionAndAppendsHistory) {
     EXPECT_EQ(Written(copy), b.bytes());
 }
 
+// Paths under a home folder with non-Latin letters keep their letters through a save and a load.
+TEST(MasterFileInfo, HistoryTextFromTheSystemRoundTrips) {
+    TMasterFileInfo info;
+    info.Description = "\xE6\x95\xB0\xE6\x8D\xAE.DAT";  // 数据.DAT
+    info.AddHistoryPlain("/home/\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0/1T1234.DAT", "DAT",
+                         "DAT file: /home/\xD0\xB0\xD0\xBD\xD0\xBD\xD0\xB0/1T1234.DAT");
+    info.AddHistoryPlain("/data/caf\xC3\xA9 R&D.SDX", "SIG", "Signal &#x41;");
+    const std::string bytes = Written(info);
+    EXPECT_NE(bytes.find("/home/&#x430;&#x43D;&#x43D;&#x430;/1T1234.DAT"), std::string::npos);
+    EXPECT_NE(bytes.find("/data/caf\xE9 R&D.SDX"), std::string::npos);  // text that fits: as before
+    TMasterFileInfo back;
+    tBinaryStream s{std::string_view(bytes)};
+    back.Read(s);
+    EXPECT_EQ(back.Description, info.Description);
+    EXPECT_EQ(back.History, info.History);
+}
+
 TEST(MasterFileInfo, RejectsOtherVersionsAndImpossibleCounts) {
     TMasterFileInfo info;
     const std::string v1 = ByteBuilder().u8(1).str("").i32(0).bytes();

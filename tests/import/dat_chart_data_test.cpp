@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/errors.h"
+#include "core/read_warnings.h"
 #include "core/regional_settings.h"
 #include "import/dat_test_util.h"
 #include "model/signal_definition_manager.h"
@@ -133,21 +134,31 @@ TEST_F(DatReaderTest, FullLoggerHeader) {
     EXPECT_EQ(doc.SkippedLines(), 0);
 }
 
-TEST_F(DatReaderTest, Line4KeepsAnEightBitValue) {
-    struct Row {
-        const char* value;
-        int32_t channels;
-    };
-    // 256 and 512 are 0 in 8 bits and leave the count as it was; 258 is 2.
-    const Row rows[] = {{"3", 3}, {"256", 0}, {"512", 0}, {"258", 2}, {"x", 0}, {"", 0}};
-    for (const Row& r : rows) {
-        auto doc = LoadText(std::string("#2\tFile type:\t1\r\n#4\tChannels:\t") + r.value + "\r\n");
-        EXPECT_EQ(doc->FirstHeader()->ChannelCount, r.channels) << r.value;
-        EXPECT_EQ(doc->ChannelCount(), r.channels) << r.value;
+TEST_F(DatReaderTest, Line4ChannelCountIsAWholeNumberFrom1To255) {
+    for (const char* value : {"1", "3", "255"}) {
+        auto doc = LoadText(std::string("#2\tFile type:\t1\r\n#4\tChannels:\t") + value + "\r\n");
+        EXPECT_EQ(doc->FirstHeader()->ChannelCount, std::stoi(value)) << value;
+        EXPECT_EQ(doc->ChannelCount(), std::stoi(value)) << value;
     }
-    // A later line 4 of 256 keeps the count of an earlier one.
-    auto doc = LoadText("#4\tChannels:\t2\r\n#4\tChannels:\t256\r\n");
-    EXPECT_EQ(doc->FirstHeader()->ChannelCount, 2);
+    // Cut to one byte these would be 255, 255, 0, 0, 2 channels; the file is refused instead, naming
+    // the file and the line (line 4 of the text below is the channel line).
+    const char* refused[] = {"99999999", "-1", "0", "256", "258", "x", "", "2.5", "99999999999"};
+    for (const char* value : refused) {
+        const std::filesystem::path file = dir.Write("t.dat", std::string("#0\tDate:\t1.1.2020\r\n#1\tLogger:\tx\r\n"
+                                                                           "#2\tFile type:\t1\r\n#4\tChannels:\t") +
+                                                                   value + "\r\n1\t01.06.2009 12:00:00\t1\r\n");
+        tDATChartData doc(&catalogue);
+        try {
+            doc.Load(file);
+            ADD_FAILURE() << "no error for \"" << value << "\"";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Invalid DAT File: " + file.string() + ", line 4: the channel count \"" +
+                                                 value + "\" is not a whole number from 1 to 255");
+        }
+        EXPECT_EQ(doc.ChannelCount(), 0) << value;
+    }
+    // A later bad line 4 refuses the file even after a good one.
+    EXPECT_THROW(LoadText("#4\tChannels:\t2\r\n#4\tChannels:\t256\r\n"), Error);
 }
 
 TEST_F(DatReaderTest, Line2ChoosesOneOrTwoDateTimeColumns) {
@@ -260,8 +271,11 @@ TEST_F(DatReaderTest, MicrosecondRefinement) {
     auto doc = LoadText(Dat("", "1\t01.06.2009 12:00:00.123,456\t1\t2\r\n"
                                 "2\t01.06.2009 12:00:00.123\t1\t2\r\n"));
     ASSERT_EQ(doc->PointCount(0), 2);
-    EXPECT_EQ(doc->Point(0, 0).Time, base + 456 / 86400000000.0);
-    EXPECT_EQ(doc->Point(0, 1).Time, base);
+    // Line 2 is 456 microseconds earlier than line 1, so the points are sorted into its order.
+    EXPECT_EQ(doc->Point(0, 0).Number, 2);
+    EXPECT_EQ(doc->Point(0, 0).Time, base);
+    EXPECT_EQ(doc->Point(0, 1).Number, 1);
+    EXPECT_EQ(doc->Point(0, 1).Time, base + 456 / 86400000000.0);
     // The rule follows the regional thousands separator.
     RegionalSettings rs;
     rs.ThousandSeparator = '\'';
@@ -510,6 +524,172 @@ TEST_F(DatReaderTest, LongFileGrowsItsArraysAndKeepsEveryPoint) {
         EXPECT_EQ(p.Time, EncodeDate(2009, 6, 1 + i / 86400) + EncodeTime(i / 3600 % 24, i / 60 % 60, i % 60, 0));
     }
     EXPECT_EQ(doc->SkippedLines(), 0);
+}
+
+} // namespace
+} // namespace ws
+
+namespace ws {
+namespace {
+
+std::string WithLineEnds(std::string crLfText, std::string_view end) {
+    std::string out;
+    size_t pos = 0;
+    for (size_t at; (at = crLfText.find("\r\n", pos)) != std::string::npos; pos = at + 2)
+        out.append(crLfText, pos, at - pos).append(end);
+    out.append(crLfText, pos);
+    return out;
+}
+
+// CR LF, LF and a lone CR end a line alike: the same file in each gives the same header, channels,
+// points and line numbers (line 10 has an unreadable time and is named in the warning).
+TEST_F(DatReaderTest, LineEndsCrLfLfAndCrReadTheSame) {
+    const std::string crLf = Dat("#99\tCelsius\tTemperature(\xB0" "C)\tTemp(\xB0" "C)\t2\t1\r\n"
+                                 "#99\tMeter\tDepth(m)\tDepth(m)\t1\t2\r\n",
+                                 "1\t01.06.2009 12:00:00\t10.52\t3.1\r\n"
+                                 "2\t01.06.2009 12:00:10\t10.50\t___\r\n"
+                                 "3\tnot a time\t1\t2\r\n"
+                                 "4\t01.06.2009 12:00:20\t10.25\t3.4");
+    const auto reference = LoadText(crLf);
+    ASSERT_EQ(reference->ChannelCount(), 2);
+    ASSERT_EQ(reference->PointCount(0), 3);
+    ASSERT_EQ(reference->Warnings().size(), 1u);
+    EXPECT_EQ(reference->Warnings()[0].rfind("Line 11:", 0), 0u) << reference->Warnings()[0];
+
+    // Mixed: the text import writes CR LF, an editor may have added lines with LF or CR.
+    std::string mixed = crLf;
+    mixed.replace(mixed.find("\r\n"), 2, "\n");
+    mixed.replace(mixed.find("\r\n"), 2, "\r");
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {{"LF", WithLineEnds(crLf, "\n")}, {"CR", WithLineEnds(crLf, "\r")}, {"mixed", mixed}};
+    for (const auto& r : rows) {
+        const auto doc = LoadText(r.text);
+        EXPECT_EQ(doc->FirstHeader()->ChannelCount, 2) << r.name;
+        ASSERT_EQ(doc->Definitions().Count(), 2) << r.name;
+        EXPECT_EQ(doc->Definition(0)->Unit, reference->Definition(0)->Unit) << r.name;
+        EXPECT_EQ(doc->Definition(1)->Unit, reference->Definition(1)->Unit) << r.name;
+        ASSERT_EQ(doc->ChannelCount(), 2) << r.name;
+        for (int32_t c = 0; c < 2; ++c) {
+            ASSERT_EQ(doc->PointCount(c), reference->PointCount(c)) << r.name;
+            for (int32_t i = 0; i < doc->PointCount(c); ++i) {
+                EXPECT_EQ(doc->Point(c, i).Time, reference->Point(c, i).Time) << r.name;
+                EXPECT_EQ(doc->Point(c, i).Value, reference->Point(c, i).Value) << r.name;
+                EXPECT_EQ(doc->Point(c, i).Number, reference->Point(c, i).Number) << r.name;
+            }
+        }
+        EXPECT_EQ(doc->Warnings(), reference->Warnings()) << r.name;
+    }
+}
+
+// The reader's first block ends exactly between the CR and the LF of a line end: the pair is still
+// one line end, so the next line keeps its number.
+TEST_F(DatReaderTest, CrLfSplitBetweenTwoBlocksIsOneLineEnd) {
+    // The first read fills the whole buffer: the longest line plus one block plus one byte.
+    const size_t firstRead = tDATChartData::MaxLineLength + (size_t(1) << 20) + 1;
+    std::string text = Dat("", "");
+    int64_t lines = 6;  // the header lines of Dat()
+    for (int k = 0; text.size() < firstRead - 100; ++k) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%d\t01.06.2009 %02d:%02d:%02d\t1\t2\r\n", k, k / 3600, k / 60 % 60, k % 60);
+        text += line;
+        ++lines;
+    }
+    // A last line padded with leading zeros so that its CR is the last byte of the first read.
+    std::string last = "99999\t02.06.2009 00:00:00\t1\t";
+    last.append(firstRead - 1 - text.size() - last.size() - 1, '0');
+    last += "7";
+    text += last;
+    ASSERT_EQ(text.size(), firstRead - 1);
+    text += "\r\n";
+    ++lines;
+    text += "1\tnot a time\t1\t2\r\n";
+    const auto doc = LoadText(text);
+    EXPECT_EQ(doc->PointCount(0), lines - 6);
+    EXPECT_EQ(doc->Point(1, doc->PointCount(1) - 1).Value, 7);
+    ASSERT_EQ(doc->Warnings().size(), 1u);
+    EXPECT_EQ(doc->Warnings()[0].rfind("Line " + std::to_string(lines + 1) + ":", 0), 0u) << doc->Warnings()[0];
+    EXPECT_EQ(doc->TimeOrder().FirstLine, 0);
+}
+
+// Times that go back or repeat: the points are sorted by time (stable, so equal times keep their
+// order in the file), and one warning names the file and the first such line. Data lines start at
+// line 7 (six header lines). Expected orders worked out by hand from the seconds column.
+TEST_F(DatReaderTest, UnsortedAndRepeatedTimesAreSortedAndReportedOnce) {
+    struct Row {
+        const char* name;
+        std::vector<int> seconds;        // line k (0-based) has number k+1 and this time
+        std::vector<int> sortedNumbers;  // the numbers in the order the document holds them
+        int64_t firstLine, backward, repeated;
+        bool goesBack;
+    };
+    const Row rows[] = {
+        {"rising", {0, 1, 2, 3}, {1, 2, 3, 4}, 0, 0, 0, false},
+        {"one line late", {0, 1, 3, 2, 4}, {1, 2, 4, 3, 5}, 10, 1, 0, true},
+        {"repeated", {0, 1, 1, 2}, {1, 2, 3, 4}, 9, 0, 1, false},
+        {"repeat then back", {0, 2, 2, 1, 1, 3}, {1, 4, 5, 2, 3, 6}, 9, 1, 2, false},
+        {"all backwards", {3, 2, 1, 0}, {4, 3, 2, 1}, 8, 3, 0, true},
+    };
+    const TDateTime base = EncodeDate(2009, 6, 1) + EncodeTime(12, 0, 0, 0);
+    for (const Row& r : rows) {
+        std::string data;
+        for (size_t k = 0; k < r.seconds.size(); ++k)
+            data += std::to_string(k + 1) + "\t01.06.2009 12:00:0" + std::to_string(r.seconds[k]) + "\t" +
+                    std::to_string(10 * (k + 1)) + "\t" + std::to_string(k + 1) + "\r\n";
+        std::vector<std::string> reported;
+        TScopedReadWarningReporter recorder([&](const std::string& text) { reported.push_back(text); });
+        const auto doc = LoadText(Dat("", data));
+        const auto& order = doc->TimeOrder();
+        EXPECT_EQ(order.FirstLine, r.firstLine) << r.name;
+        EXPECT_EQ(order.BackwardLines, r.backward) << r.name;
+        EXPECT_EQ(order.RepeatedLines, r.repeated) << r.name;
+        EXPECT_EQ(order.FirstGoesBack, r.goesBack) << r.name;
+        for (int32_t c = 0; c < 2; ++c) {
+            ASSERT_EQ(doc->PointCount(c), static_cast<int32_t>(r.sortedNumbers.size())) << r.name;
+            for (int32_t i = 0; i < doc->PointCount(c); ++i) {
+                const SignalPoint& p = doc->Point(c, i);
+                const int n = r.sortedNumbers[static_cast<size_t>(i)];
+                EXPECT_EQ(p.Number, n) << r.name << " channel " << c << " point " << i;
+                EXPECT_EQ(p.Value, c == 0 ? 10.0 * n : n) << r.name;  // values travel with their times
+                EXPECT_EQ(p.Time, base + EncodeTime(0, 0, r.seconds[static_cast<size_t>(n - 1)], 0)) << r.name;
+            }
+        }
+        if (r.firstLine == 0) {
+            EXPECT_TRUE(reported.empty()) << r.name;
+            continue;
+        }
+        ASSERT_EQ(reported.size(), 1u) << r.name;
+        EXPECT_EQ(reported[0], doc->TimeOrderWarning());
+        EXPECT_EQ(reported[0].rfind((dir / "t.dat").string() + ", line " + std::to_string(r.firstLine) + ": ", 0), 0u)
+            << reported[0];
+        EXPECT_NE(reported[0].find(r.goesBack ? "goes back" : "repeats"), std::string::npos) << reported[0];
+    }
+}
+
+// The case the sorting is for: 19 points a second apart, the line of second 5 written after that of
+// second 12. A window from second 3 to second 9 holds the 7 points 3..9 (by hand); on the unsorted
+// array a binary search gives a wrong range.
+TEST_F(DatReaderTest, WindowSearchOnALineOutOfOrderFindsEveryPoint) {
+    std::vector<int> seconds;
+    for (int s = 0; s <= 18; ++s)
+        if (s != 5) seconds.push_back(s);
+    seconds.insert(seconds.begin() + 12, 5);  // after second 12
+    std::string data;
+    for (size_t k = 0; k < seconds.size(); ++k) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%zu\t01.06.2009 12:00:%02d\t%d\r\n", k + 1, seconds[k], seconds[k]);
+        data += line;
+    }
+    TScopedReadWarningReporter quiet([](const std::string&) {});
+    const auto doc = LoadText(Dat("", data, 1));
+    ASSERT_EQ(doc->PointCount(0), 19);
+    const TDateTime base = EncodeDate(2009, 6, 1) + EncodeTime(12, 0, 0, 0);
+    int32_t from = 0, to = 0;
+    EXPECT_TRUE(tDATChartData::FindTimeInChannel(*doc, 0, base + EncodeTime(0, 0, 3, 0), from));
+    EXPECT_TRUE(tDATChartData::FindTimeInChannel(*doc, 0, base + EncodeTime(0, 0, 9, 0), to));
+    EXPECT_EQ(to - from + 1, 7);
+    for (int32_t i = from; i <= to; ++i) EXPECT_EQ(doc->Point(0, i).Value, 3 + (i - from));
 }
 
 } // namespace

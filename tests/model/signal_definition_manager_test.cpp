@@ -252,6 +252,22 @@ TEST(UnitsFile, RenamingTemperatureDoesNotRemoveIt) {
     EXPECT_EQ(m.FindOrCreateUnit("Temp", "Celsius", true, std::nullopt, std::nullopt), m.BuiltInUnit("Celsius"));
 }
 
+// The unit catalogue reads the same with CR LF, LF or CR line ends.
+TEST(UnitsFile, AnyLineEndReadsTheSame) {
+    for (std::string_view end : {"\r\n", "\n", "\r"}) {
+        std::string text;
+        for (std::string_view l : {"[group]", "group name=Warmth", "group symbol=W", "[unit]", "unit name=Glow",
+                                   "unit short=Gl", "unit symbol=g"})
+            text.append(l).append(end);
+        tSignalDefinitionManager m;
+        const int32_t before = m.GetGroupCount();
+        m.LoadFromBytes(text);
+        ASSERT_EQ(m.GetGroupCount(), before + 1) << testing::PrintToString(std::string(end));
+        EXPECT_EQ(m.GetGroup(before)->GetName(), "Warmth");
+        EXPECT_EQ(m.GetGroup(before)->GetUnitCount(), 1);
+    }
+}
+
 TEST(UnitsFile, StrayLinesDoNotTouchThePreviousUnit) {
     tSignalDefinitionManager m;
     m.LoadFromBytes("unit name=Orphan\nunit symbol=x\n[group]\ngroup name=G\n[unit]\nunit name=A\nunit symbol=a\n"

@@ -166,6 +166,28 @@ TEST_F(ProjectFileTest, FilesSignalInfosAndShortAliasList) {
     EXPECT_EQ(q.SignalInfo(0), "#");
 }
 
+// A project file edited on another system reads the same with LF or CR line ends.
+TEST_F(ProjectFileTest, AnyLineEndReadsTheSame) {
+    const std::string crLf = Minimal("SFP", "File 0 Trip.DAT\r\nSignalInfo 0 #\r\nAlias Logger data\r\n"
+                                            "File 1 Trip_T S1.SDX\r\nSignalInfo 1 T\r\nDescription old text\r\n");
+    for (std::string_view end : {"\r\n", "\n", "\r"}) {
+        std::string text;
+        for (size_t pos = 0, at; (at = crLf.find("\r\n", pos)) != std::string::npos; pos = at + 2)
+            text.append(crLf, pos, at - pos).append(end);
+        const fs::path file = SfpPath("Trip");
+        WriteAll(file, text);
+        TSingleFileProject p(env_);
+        p.Load(file);
+        const std::string name = testing::PrintToString(std::string(end));
+        EXPECT_EQ(p.Name, "Trip") << name;
+        ASSERT_EQ(p.FileCount(), 2) << name;
+        EXPECT_EQ(p.File(1), "Trip_T S1.SDX") << name;
+        EXPECT_EQ(p.SignalInfo(1), "T") << name;
+        EXPECT_EQ(p.GetAlias(0), "Logger data") << name;
+        EXPECT_EQ(p.Comments, "old text\n") << name;
+    }
+}
+
 TEST_F(ProjectFileTest, UnknownCommandAsksAndAbortFails) {
     const fs::path file = SfpPath("Trip");
     WriteAll(file, Minimal("SFP", "View 1 2 3\r\n"));

@@ -19,6 +19,7 @@
 #include "charts/statistics_chart_data.h"
 #include "core/data_root.h"
 #include "core/program_settings.h"
+#include "core/read_warnings.h"
 #include "files/file_kind.h"
 #include "model/signal_definition_manager.h"
 #include "operations/operation.h"
@@ -59,6 +60,10 @@ TMainForm::TMainForm(const fs::path& dataRoot, QWidget* parent) : QMainWindow(pa
     ui_ = std::make_unique<TQtUserInterface>();
     ui_->SetMainForm(this);
     SetWorkbenchUserInterface(ui_.get());
+    // Warnings of the readers (times out of order in a logger file) come up as message boxes.
+    SetReadWarningReporter([ui = ui_.get()](const std::string& text) {
+        ui->ShowMessage({"Warning", text, MessageType::Warning});
+    });
     ui_->RegisterParameterPanel(typeid(TOperationExtract), [this](TOperation& op) {
         auto* input = dynamic_cast<TOperationExtractData*>(op.Input());
         return input && ExtractForm()->Edit(*input);
@@ -126,6 +131,7 @@ TMainForm::~TMainForm() {
     delete information_.data();
     SetCurrentProjectProvider({});
     projects_.reset();
+    SetReadWarningReporter({});
     if (WorkbenchUserInterface() == ui_.get()) SetWorkbenchUserInterface(nullptr);
 }
 

@@ -369,6 +369,31 @@ private slots:
         QVERIFY(w.Command(Cmd::DatToSignal)->isEnabled());
     }
 
+    // A logger file whose times go back on line 9 (six header lines, then seconds 0, 2, 1) opens sorted,
+    // with one warning box naming the file and the line.
+    void timesOutOfOrderAreShownOnceAsAWarning() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
+        const fs::path file = wb.root.parent_path() / "Late.DAT";
+        {
+            std::ofstream(file, std::ios::binary)
+                << "#2\tFile type:\t1\r\n#4\tChannels:\t1\r\n#5\tField Separation:\t0\r\n#6\tDecimal point:\t1\r\n"
+                   "#7\tDate def.:\t0\t0\r\n#8\tTime def.:\t0\r\n"
+                   "1\t01.06.2009 12:00:00\t0\r\n2\t01.06.2009 12:00:02\t2\r\n3\t01.06.2009 12:00:01\t1\r\n";
+        }
+        w.OpenHandedOverFile(QString::fromStdString(file.string()));
+        QVERIFY(w.Projects().Current());
+        int warnings = 0;
+        for (const UserMessage& m : w.Ui().MessageLog())
+            if (m.Type == MessageType::Warning && m.Text.find(file.string() + ", line 9: the time goes back") == 0) ++warnings;
+        QVERIFY2(warnings == 1, qPrintable(wstest::Messages(w)));
+        TSignalChartWindow* signal = SignalWindow(w);
+        QVERIFY(signal);
+        QCOMPARE(signal->Document()->PointCount(0), 3);
+        QCOMPARE(signal->Document()->Point(0, 1).Value, 1.0);  // sorted by time
+        QCOMPARE(signal->Document()->Point(0, 2).Value, 2.0);
+    }
+
     void unreadableFileIsReportedAndNothingIsCreated() {
         wstest::Workbench wb(wstest::Workbench::Hidden);
         TMainForm& w = wb.w;
