@@ -27,7 +27,7 @@ struct TPatternSearchRequest {
     int32_t MinLength = 2, MaxLength = 10;
     std::optional<std::pair<int64_t, int64_t>> Occurrences;  // MIN, MAX
     std::optional<std::pair<int64_t, int64_t>> Deviation;    // MIN, MAX (minutes)
-    int32_t Limit = 0;                                       // per event length, 1-20; 0: no limit
+    std::optional<int32_t> Limit;                            // per event length, 1-20; unset: no limit
     std::string Weight = "occurrences";                      // of the limit: "occurrences" or "deviation"
     bool FilterSimilar = false;
     // The page of the selection to chart, and its size (0: the setting "PatternNumberMaximum").
