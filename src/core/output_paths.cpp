@@ -87,6 +87,10 @@ void CheckOutputWritable(const fs::path& output, TOutputFolder folder) {
         dir = up;
     }
     if (::access(dir.c_str(), W_OK | X_OK) != 0) CannotWrite(output, Reason(errno));
+    // A name longer than the folder's file system takes fails only at the write otherwise.
+    const long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (folder == TOutputFolder::MustExist && nameMax > 0 && output.filename().string().size() > size_t(nameMax))
+        CannotWrite(output, Reason(ENAMETOOLONG));
 }
 
 void CheckOutputs(const std::vector<fs::path>& inputs, const std::vector<fs::path>& outputs) {

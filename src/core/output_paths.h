@@ -22,8 +22,8 @@ enum class TOutputFolder {
 };
 
 // ws::Error "Cannot write file "NAME": reason" when the file cannot be written where it stands: the
-// name is a folder, its folder is missing (unless it may be created) or is no folder, or the folder
-// may not be written by this user.
+// name is a folder or too long, its folder is missing (unless it may be created) or is no folder, or
+// the folder may not be written by this user.
 void CheckOutputWritable(const std::filesystem::path& output, TOutputFolder folder = TOutputFolder::MustExist);
 
 // Both checks for every output (empty names are skipped).

@@ -98,9 +98,19 @@ TEST_F(EventEditingTest, WithoutEditsOrOutputNothingIsSaved) {
     const std::string before = wstest::ReadAll(chart_);
     TEventEditingRequest r;
     r.Chart = chart_;
+    // Nothing to do at all is refused rather than ending well having done nothing.
+    try {
+        RunEventEditing(r);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Nothing to do: give an edit (--add, --remove, --new-type, --edit-type, "
+                                         "--delete-type), --table or an output (-o)");
+    }
+    // The table alone reads the chart and saves nothing.
+    r.Table = true;
     const TEventEditingResult result = RunEventEditing(r);
     EXPECT_FALSE(result.Saved);
-    EXPECT_TRUE(result.Table.empty());  // not asked
+    EXPECT_EQ(result.Table.size(), 4u);
     EXPECT_EQ(result.Events, 4);
     EXPECT_EQ(wstest::ReadAll(chart_), before);
 }
