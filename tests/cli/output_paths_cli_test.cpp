@@ -134,6 +134,7 @@ TEST_F(OutputPathsCliTest, AnOutputThatCannotBeWrittenStopsTheRunBeforeAnyFileIs
         {"multi-event " + e + " " + f + " -o " + Quote(folder), isFolder(folder)},
         {"pattern-op " + e + " --filter --types TL1 -o " + Quote(F("missing/x.ESX")), noFolder(F("missing/x.ESX"))},
         {"event-edit " + e + " --new-type Dive -o " + Quote(F("missing/x.ESX")), noFolder(F("missing/x.ESX"))},
+        {"make-sample " + Quote(F("missing/x.DAT")), noFolder(F("missing/x.DAT"))},
     });
 }
 
