@@ -50,6 +50,7 @@ std::filesystem::path VvtFile(const TEventExportRequest& r) {
 // form of a failed write, with the file and the reason after the usual lines.
 std::optional<TExportResult> UnwritableOutput(const std::vector<std::filesystem::path>& outputs) {
     for (const auto& file : outputs) {
+        if (file.empty()) continue;
         try {
             CheckOutputWritable(file);
         } catch (const Error& e) {
@@ -89,10 +90,7 @@ TEventExportResult RunEventExport(const TEventExportRequest& r) {
     const RegionalSettings rs = RegionalOf(r);
     const std::vector<std::filesystem::path> outputs{r.Csv, r.Theme, VvtFile(r)};
     CheckOutputsDistinct({r.Chart}, outputs);
-    std::vector<std::filesystem::path> named;
-    for (const auto& file : outputs)
-        if (!file.empty()) named.push_back(file);
-    if (auto failed = UnwritableOutput(named)) return Outcome(std::move(*failed), {});
+    if (auto failed = UnwritableOutput(outputs)) return Outcome(std::move(*failed), {});
 
     ResultDataPtr document = OpenDocument(r.Chart, LoadFull,
                                           KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX) | KindBit(TFileKind::PSX) |

@@ -52,7 +52,8 @@ struct TPatternSearchResult {
 // The search report: the entries of the history from its last "PTRN" entry on (none without one).
 std::vector<std::string> SearchReport(const THistoryList& history);
 
-// ws::Error with a readable message for an unsound request, a chart of another kind or without
+// ws::Error with a readable message for an unsound request (an output that is the chart, a limit given
+// outside 1-20), a chart of another kind or without
 // events, nothing found or selected, a page out of range, or a file that cannot be read or written.
 TPatternSearchResult RunEventPatternSearch(const TPatternSearchRequest& request);
 
