@@ -1,12 +1,16 @@
 #include "app/event_detection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/signal_document.h"
+#include "core/data_root.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
+#include "core/output_rollback.h"
 #include "core/program_settings.h"
 #include "core/regional_settings.h"
 #include "core/user_interface.h"
@@ -44,6 +48,9 @@ TEventDetectionParameters DetectorParameters(const TEventDetectionRequest& r) {
                                      : r.MinAmplitude;
         double v = 0;
         if (!TryStrToFloat(text, '.', v)) throw Error("'" + text + "' is not a valid floating point value");
+        // The detector would take a negative threshold as its magnitude: a typing slip is refused instead.
+        if (!std::isfinite(v) || v < 0)
+            throw Error("--min-amplitude must be a number of 0 or more, not '" + text + "'");
         p.MinAmplitude = v;
     }
     if (p.Kind == TEventDetectionKind::Ambient) {
@@ -116,6 +123,10 @@ TEventDetectionResult RunEventDetection(const TEventDetectionRequest& r, IUserIn
     if (r.AutoLevels != 0 && (r.AutoLevels < MinLevelCount || r.AutoLevels > MaxLevelCount))
         throw Error("--auto-levels must be between 2 and 100");
     CheckTemplateToSave(r, p.Kind);
+    // The settings file is read for a stored template and written for a saved one.
+    const std::filesystem::path settingsFile = SettingsFilePath(r.DataRoot);
+    CheckOutputs({r.Chart, r.TemplateName.empty() ? std::filesystem::path() : settingsFile}, {r.Output});
+    if (!r.SaveTemplate.empty()) CheckOutputsDistinct({}, {r.Output, settingsFile});
 
     // --- The source ---
     ResultDataPtr document =
@@ -144,9 +155,14 @@ TEventDetectionResult RunEventDetection(const TEventDetectionRequest& r, IUserIn
         }
     }
 
+    if (result.TemplateStored) CheckOutputWritable(settingsFile, TOutputFolder::MayBeCreated);
+
+    // A chart written by this run goes again when the template cannot be stored.
+    TOutputRollback rollback({r.Output});
     chart->SetFileName(r.Output);
     chart->Save();
     if (result.TemplateStored) settings.Get().Save();
+    rollback.Commit();
 
     result.Written = r.Output;
     result.Types = chart->EventDefinitionCount();

@@ -49,8 +49,10 @@ struct TEventDetectionResult {
 };
 
 // Runs the detection and writes the chart. A kept template is told through ui as a warning before
-// the chart is written. ws::Error with a readable message for an unsound request, a missing
-// template, a missing or empty signal, or a file that cannot be read or written.
+// the chart is written. ws::Error with a readable message for an unsound request (an output that is
+// the chart or the settings file, a negative minimum amplitude), a missing template, a missing or
+// empty signal, or a file that cannot be read or written; a chart this run created goes again when
+// the template cannot be stored.
 TEventDetectionResult RunEventDetection(const TEventDetectionRequest& request, IUserInterface& ui);
 
 } // namespace ws

@@ -3,6 +3,7 @@
 #include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
 #include "core/text_codec.h"
 #include "core/regional_settings.h"
 #include "events/event_export.h"
@@ -38,6 +39,17 @@ int32_t ColorOrFail(const std::string& text) {
     return c;
 }
 
+// An event is marked on the signal: one beyond its first or last point would have no amplitude and
+// lie where the chart shows nothing.
+void CheckWithinSignal(const TEventDocument& chart, int32_t signal, double start, double end, const std::string& arg) {
+    if (signal >= chart.ArrayCount() || chart.PointCount(signal) == 0) return;
+    const double first = chart.Point(signal, 0).Time;
+    const double last = chart.Point(signal, chart.PointCount(signal) - 1).Time;
+    if (start < first || end > last)
+        throw Error("The event " + arg + " lies outside the signal's time span (" + FormatIsoMs(first) + " to " +
+                    FormatIsoMs(last) + ")");
+}
+
 void AddEvent(TEventChartEditor& editor, const std::string& arg) {
     // TYPE,START,END: the type name may itself hold commas, the times never do.
     const size_t second = arg.rfind(',');
@@ -51,6 +63,7 @@ void AddEvent(TEventChartEditor& editor, const std::string& arg) {
     const double start = ParseEventTime(arg.substr(first + 1, second - first - 1), chart, signal);
     const double end = ParseEventTime(arg.substr(second + 1), chart, signal);
     if (!(end > start)) throw Error("The event must end after it starts: " + arg);
+    CheckWithinSignal(chart, signal, start, end, arg);
     editor.StartMarking(type, start);
     if (editor.FinishMarking(end) < 0) throw Error("The event was not added: " + arg);
 }
@@ -69,6 +82,10 @@ void NewType(TEventChartEditor& editor, const std::string& arg) {
     const std::string parameter = parts.size() > 1 ? parts[1] : NewEventTypeParameter;
     RequireCp1252("Event type parameter", parameter);
     const int32_t color = parts.size() > 2 ? ColorOrFail(parts[2]) : 0;
+    const TEventDocument& chart = editor.Chart();
+    for (int32_t t = 0; t < chart.EventDefinitionCount(); ++t)
+        if (chart.EventDefinition(t)->Name == parts[0])
+            throw Error("An event type named \"" + parts[0] + "\" exists already (--edit-type changes it)");
     editor.AddEventType(parts[0], parameter, color);
 }
 
@@ -98,6 +115,11 @@ void Apply(TEventChartEditor& editor, const TEventEdit& edit) {
 } // namespace
 
 TEventEditingResult RunEventEditing(const TEventEditingRequest& r) {
+    if (r.Edits.empty() && r.Output.empty() && !r.Table)
+        throw Error("Nothing to do: give an edit (--add, --remove, --new-type, --edit-type, --delete-type), --table "
+                    "or an output (-o)");
+    // Without an output the edits go over the chart itself, by design.
+    if (!r.Output.empty()) CheckOutputWritable(r.Output);
     ResultDataPtr document = OpenDocument(r.Chart, LoadFull, KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX), nullptr);
     auto* chart = dynamic_cast<TEventDocument*>(document.get());
     if (chart == nullptr) throw Error("Invalid file type");

@@ -39,8 +39,9 @@ struct TEventEditingResult {
     std::vector<TEventTableRow> Table;  // when asked
 };
 
-// ws::Error with a readable message for a chart of another kind, a malformed edit, or a file that
-// cannot be read or written.
+// ws::Error with a readable message for a request with nothing to do (no edit, no table, no output), a
+// chart of another kind, a malformed edit (a new type whose name exists, an event outside the
+// signal's time span ...), or a file that cannot be read or written.
 TEventEditingResult RunEventEditing(const TEventEditingRequest& request);
 
 } // namespace ws

@@ -30,8 +30,10 @@ struct TEventExportResult {
     std::vector<std::filesystem::path> Written;  // the files written, when Ok
 };
 
-// A failed write is told in the result; ws::Error with a readable message for an unsound request,
-// a chart of another kind, unknown type names or a chart without types.
+// A failed write is told in the result, and so is an output that cannot be written where it stands
+// (found before anything is written; an event record file is removed again when its variable file
+// fails). ws::Error with a readable message for an unsound request (an output that is the chart or
+// the other output), a chart of another kind, unknown type names or a chart without types.
 TEventExportResult RunEventExport(const TEventExportRequest& request);
 
 } // namespace ws

@@ -4,11 +4,13 @@
 #include "charts/signal_document.h"
 #include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
 
 namespace ws {
 
 TExtractChartResult ExtractToSignalChart(const TExtractChartRequest& request, const TOperationRunner& run) {
     if (request.Output.empty()) throw Error("No output file given (-o)");
+    CheckOutputs({request.Chart, request.Association}, {request.Output});
     TOperationExtractData input;
     input.From = request.From;
     input.To = request.To;

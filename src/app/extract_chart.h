@@ -28,7 +28,8 @@ struct TExtractChartResult {
 };
 
 // ws::Error "No output file given (-o)", "Invalid file type", "Signal index I is out of range: ...",
-// the operation's error or the reading error; nothing is written then.
+// the operation's error or the reading error; nothing is written then. An output that is the chart or
+// the association, or that cannot be written where it stands, is refused before anything is read.
 TExtractChartResult ExtractToSignalChart(const TExtractChartRequest& request, const TOperationRunner& run);
 
 } // namespace ws

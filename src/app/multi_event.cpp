@@ -5,6 +5,7 @@
 #include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
 #include "core/user_interface.h"
 #include "events/operation_multiple_event.h"
 
@@ -13,6 +14,7 @@ namespace ws {
 TMultiEventResult RunMultiEvent(const TMultiEventRequest& r, IUserInterface& ui) {
     if (r.Charts.size() < 2) throw Error("At least two event charts are needed for a multi-event chart");
     if (r.Output.empty()) throw Error("No output file given (-o)");
+    CheckOutputs(r.Charts, {r.Output});
     std::vector<ResultDataPtr> documents;
     TOperationMultipleEventData input;
     for (const auto& file : r.Charts) {

@@ -22,7 +22,8 @@ struct TMultiEventResult {
 };
 
 // The operation reports through ui. ws::Error with a readable message for fewer than two charts, a
-// file that is no event chart, or a file that cannot be read or written.
+// file that is no event chart, an output that is one of the charts, or a file that cannot be read or
+// written.
 TMultiEventResult RunMultiEvent(const TMultiEventRequest& request, IUserInterface& ui);
 
 } // namespace ws

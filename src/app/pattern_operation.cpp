@@ -1,9 +1,12 @@
 #include "app/pattern_operation.h"
 
+#include <cmath>
+
 #include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/pattern_chart_data.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
 #include "core/text_codec.h"
 #include "core/regional_settings.h"
 #include "patterns/pattern_operation.h"
@@ -16,6 +19,14 @@ double Real(const std::string& text, const char* what) {
     double v = 0;
     if (!TryStrToFloat(text, '.', v)) throw Error(std::string(what) + ": '" + text + "' is not a valid floating point value");
     return v;
+}
+
+// A range no occurrence can pass would empty the types in place, or fill a new type with nothing.
+// lowest and highest bound what the measure can be; bounds tells them in words.
+void CheckRange(double min, double max, double lowest, double highest, const std::string& what,
+                const char* bounds = "") {
+    if (!(min <= max)) throw Error(what + ": MIN is above MAX, so no occurrence can pass");
+    if (min > highest || max < lowest) throw Error(what + ": " + bounds + ", so no occurrence can pass");
 }
 
 TCombineSettings CombineSettings(const TPatternOperationRequest& r) {
@@ -38,24 +49,33 @@ TFilterSettings FilterSettings(const TPatternOperationRequest& r) {
     RequireCp1252("Pattern type name", r.NewType);
     filter.ToNewType = !r.NewType.empty();
     filter.NewName = r.NewType;
-    if (r.Group >= 0) {
+    if (r.Group) {
+        if (*r.Group < 0) throw Error("--group must be 0 or more seconds");
         filter.CombineOccurrences = true;
-        filter.GroupingSeconds = r.Group;
+        filter.GroupingSeconds = *r.Group;
     }
+    constexpr double unbounded = HUGE_VAL;
     if (r.Amplitude) {
         filter.AmplitudeOn = true;
         filter.MinAmplitude = Real(r.Amplitude->first, "--amplitude");
         filter.MaxAmplitude = Real(r.Amplitude->second, "--amplitude");
+        CheckRange(filter.MinAmplitude, filter.MaxAmplitude, -unbounded, unbounded,
+                   "--amplitude " + r.Amplitude->first + " " + r.Amplitude->second);
     }
     if (r.Hit) {
         filter.HitOn = true;
         filter.MinHit = Real(r.Hit->first, "--hit");
         filter.MaxHit = Real(r.Hit->second, "--hit");
+        CheckRange(filter.MinHit, filter.MaxHit, 0, 100, "--hit " + r.Hit->first + " " + r.Hit->second,
+                   "hits lie between 0 and 100 percent");
     }
     if (r.Duration) {
         filter.DurationOn = true;
         filter.MinDuration = r.Duration->first;
         filter.MaxDuration = r.Duration->second;
+        CheckRange(static_cast<double>(filter.MinDuration), static_cast<double>(filter.MaxDuration), 0, unbounded,
+                   "--duration " + std::to_string(filter.MinDuration) + " " + std::to_string(filter.MaxDuration),
+                   "durations are 0 seconds or more");
     }
     return filter;
 }
@@ -87,6 +107,7 @@ std::vector<int32_t> TypePositions(const std::vector<std::string>& items, const 
 
 TPatternOperationResult RunPatternOperation(const TPatternOperationRequest& r) {
     if (r.Output.empty()) throw Error("No output file given (-o)");
+    CheckOutputWritable(r.Output);
     const bool filtering = r.Operation == TPatternOperationKind::Filter;
     TCombineSettings combine;
     TFilterSettings filter;

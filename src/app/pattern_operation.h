@@ -24,11 +24,13 @@ struct TPatternOperationRequest {
     bool ShortFirst = false;         // else the longest first
     // Filter.
     std::string NewType;             // filter to a new type of this name; empty: in place
-    int64_t Group = -1;              // combine occurrences closer than this many seconds first; < 0: no
+    std::optional<int64_t> Group;    // combine occurrences closer than this many seconds (0 or more) first
+    // Ranges an occurrence must lie in to pass; one that no occurrence can pass (MIN above MAX, hits
+    // beyond 0-100, durations below 0) is refused.
     std::optional<std::pair<std::string, std::string>> Amplitude;  // MIN, MAX as typed
     std::optional<std::pair<std::string, std::string>> Hit;        // MIN, MAX percent as typed
     std::optional<std::pair<int64_t, int64_t>> Duration;          // MIN, MAX seconds
-    std::filesystem::path Output;    // the chart to write
+    std::filesystem::path Output;    // the chart to write (may be the chart itself: the operation edits it)
 };
 
 struct TPatternOperationResult {
@@ -38,7 +40,7 @@ struct TPatternOperationResult {
     int32_t Change = 0;  // occurrences the operation added (negative: removed)
 };
 
-// ws::Error with a readable message for an unsound request, settings the chart cannot have (hit
+// ws::Error with a readable message for an unsound request (a range no occurrence can pass), settings the chart cannot have (hit
 // values of an event chart), unknown types, a broken chart, or a file that cannot be read or written.
 TPatternOperationResult RunPatternOperation(const TPatternOperationRequest& request);
 

@@ -7,6 +7,7 @@
 #include "charts/event_signal_chart_data.h"
 #include "charts/pattern_chart_data.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
 #include "core/program_settings.h"
 #include "patterns/pattern_chart_creation.h"
 #include "patterns/pattern_search.h"
@@ -62,10 +63,10 @@ TPatternSelectionFilter SelectionFilter(const TPatternSearchRequest& r) {
     if (filter.LengthOn && (r.MinLength < 2 || r.MaxLength < r.MinLength))
         throw Error("--min-length must be at least 2 and not above --max-length");
     SetCountFilters(r, filter);
-    if (r.Limit != 0) {
-        if (r.Limit < 1 || r.Limit > 20) throw Error("--limit must be between 1 and 20");
+    if (r.Limit) {
+        if (*r.Limit < 1 || *r.Limit > 20) throw Error("--limit must be between 1 and 20");
         filter.LimitOn = true;
-        filter.Limit = r.Limit;
+        filter.Limit = *r.Limit;
     }
     if (r.Weight == "occurrences") filter.Weighting = TPatternWeighting::ByOccurrences;
     else if (r.Weight == "deviation") filter.Weighting = TPatternWeighting::ByDeviation;
@@ -97,6 +98,7 @@ std::vector<std::string> SearchReport(const THistoryList& history) {
 TPatternSearchResult RunEventPatternSearch(const TPatternSearchRequest& r) {
     // --- The request first: nothing is read or written before it is known to be sound. ---
     if (r.Output.empty()) throw Error("No output file given (-o)");
+    CheckOutputs({r.Chart}, {r.Output});
     const TPatternMatchSettings match = MatchSettings(r);
     const TPatternSelectionFilter filter = SelectionFilter(r);
     const int32_t perPage = PatternsPerPage(r);

@@ -27,7 +27,7 @@ struct TPatternSearchRequest {
     int32_t MinLength = 2, MaxLength = 10;
     std::optional<std::pair<int64_t, int64_t>> Occurrences;  // MIN, MAX
     std::optional<std::pair<int64_t, int64_t>> Deviation;    // MIN, MAX (minutes)
-    int32_t Limit = 0;                                       // per event length, 1-20; 0: no limit
+    std::optional<int32_t> Limit;                            // per event length, 1-20; unset: no limit
     std::string Weight = "occurrences";                      // of the limit: "occurrences" or "deviation"
     bool FilterSimilar = false;
     // The page of the selection to chart, and its size (0: the setting "PatternNumberMaximum").
@@ -52,7 +52,8 @@ struct TPatternSearchResult {
 // The search report: the entries of the history from its last "PTRN" entry on (none without one).
 std::vector<std::string> SearchReport(const THistoryList& history);
 
-// ws::Error with a readable message for an unsound request, a chart of another kind or without
+// ws::Error with a readable message for an unsound request (an output that is the chart, a limit given
+// outside 1-20), a chart of another kind or without
 // events, nothing found or selected, a page out of range, or a file that cannot be read or written.
 TPatternSearchResult RunEventPatternSearch(const TPatternSearchRequest& request);
 

@@ -8,6 +8,8 @@
 #include "charts/wavesifter_result_data.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
+#include "core/output_rollback.h"
 #include "core/regional_settings.h"
 #include "operations/operation_time_statistics.h"
 #include "operations/series_chart.h"
@@ -37,6 +39,7 @@ std::string StatisticsCsv(const TStatisticsChartData& chart) {
 TPeriodicStatisticsResult PeriodicStatisticsToChart(const TPeriodicStatisticsRequest& request,
                                                     const TOperationRunner& run) {
     if (request.Output.empty()) throw Error("No output file given (-o)");
+    CheckOutputs({request.Chart}, {request.Output, request.Csv});
     ResultDataPtr document = OpenDocument(request.Chart, LoadFull, AnyKind, nullptr);
     const int32_t signals = SeriesCountOfDocument(*document);
     if (signals == 0) throw Error("Error: the chart offers no signal for statistics");
@@ -62,9 +65,12 @@ TPeriodicStatisticsResult PeriodicStatisticsToChart(const TPeriodicStatisticsReq
     auto& chart = static_cast<TStatisticsChartData&>(*outcome.Result);
     // Both files are made in memory first, then each is written whole or not at all.
     const std::string csv = request.Csv.empty() ? std::string() : StatisticsCsv(chart);
+    // A chart written by this run goes again when the CSV fails.
+    TOutputRollback rollback({request.Output, request.Csv});
     chart.SetFileName(request.Output);
     chart.Save();
     if (!request.Csv.empty()) WriteFileAtomic(request.Csv, csv);
+    rollback.Commit();
     out.PeriodCount = chart.ArrayCount() ? chart.PointCount(0) : 0;
     out.PeriodName = TTimeStatisticsFilter::PeriodName(request.Period.Value, request.Period.Type);
     return out;

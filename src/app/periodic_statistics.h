@@ -28,8 +28,9 @@ struct TPeriodicStatisticsResult {
 };
 
 // ws::Error "No output file given (-o)", "Error: the chart offers no signal for statistics",
-// "Signal index I is out of range: ...", the operation's error or the reading error. Each file is
-// written whole or not at all.
+// "Signal index I is out of range: ...", the operation's error or the reading error. Outputs that are
+// the chart or each other, or that cannot be written, are refused before anything is read; each file
+// is written whole or not at all, and a chart this run created goes again when the CSV fails.
 TPeriodicStatisticsResult PeriodicStatisticsToChart(const TPeriodicStatisticsRequest& request,
                                                     const TOperationRunner& run);
 

@@ -6,6 +6,7 @@
 #include "charts/signal_document.h"
 #include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
 #include "operations/operation_extract.h"
 #include "project/file_handler.h"
 #include "project/save_into_project.h"
@@ -88,6 +89,7 @@ TSignalChartResult SignalChartFromLoggerFile(const TSignalChartRequest& request,
     if (KindOf(request.Input) == TFileKind::SFP) return IntoProject(request, run);
 
     if (request.Output.empty()) throw Error("No output file given (-o)");
+    CheckOutputs({request.Input}, {request.Output});
     TSignalChartResult out;
     ResultDataPtr document =
         OpenDocument(request.Input, LoadFull, KindBit(TFileKind::DAT) | KindBit(TFileKind::SDX), nullptr);

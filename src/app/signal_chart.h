@@ -24,7 +24,8 @@ struct TSignalChartResult {
 
 // ws::Error "No output file given (-o)", "Signal index I is out of range: ...", "Invalid file type",
 // "The project holds no logger data file", "The signal chart must be named *.SDX",
-// "File already exists: ..." or the reading error; nothing is written then.
+// "File already exists: ..." or the reading error; nothing is written then. An output that is the
+// input, or that cannot be written where it stands, is refused before anything is read.
 TSignalChartResult SignalChartFromLoggerFile(const TSignalChartRequest& request, const TOperationRunner& run);
 
 } // namespace ws

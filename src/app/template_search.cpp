@@ -8,6 +8,8 @@
 #include "charts/pattern_chart_data.h"
 #include "charts/signal_document.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
+#include "core/output_rollback.h"
 #include "core/text_codec.h"
 #include "core/regional_settings.h"
 #include "core/user_interface.h"
@@ -87,6 +89,7 @@ TChartTemplateSearchResult RunChartTemplateSearch(const TChartTemplateSearchRequ
     CheckChoices(c);
     const TTemplateSearchRequest r = SearchRequest(c);
     CheckTemplateRequest(r, nullptr);
+    CheckOutputs({c.Chart, c.TemplateFile}, {c.Output});
 
     // --- The chart ---
     ResultDataPtr document = OpenDocument(c.Chart, LoadFull,
@@ -94,6 +97,8 @@ TChartTemplateSearchResult RunChartTemplateSearch(const TChartTemplateSearchRequ
                                               KindBit(TFileKind::MPX),
                                           nullptr);
     TChartTemplateSearchResult result;
+    // A template saved by this run goes again, with the chart, when the chart cannot be written.
+    TOutputRollback rollback({c.Output});
     TPatternDocument* written = nullptr;
     std::unique_ptr<TPatternChartData> created;
     if (auto* pattern = dynamic_cast<TPatternDocument*>(document.get())) {
@@ -107,13 +112,15 @@ TChartTemplateSearchResult RunChartTemplateSearch(const TChartTemplateSearchRequ
         result.Found = search.Occurrences.Count();
         result.SavedTemplate = search.SavedTemplate;
         written = created.get();
-        if (!result.SavedTemplate.empty())
-            ui.ShowMessage({"", "Saved the template as " + result.SavedTemplate.string(), MessageType::Information});
+        rollback.AddCreated(result.SavedTemplate);
     } else {
         throw Error("Invalid file type");
     }
     written->SetFileName(c.Output);
     written->Save();
+    rollback.Commit();
+    if (!result.SavedTemplate.empty())
+        ui.ShowMessage({"", "Saved the template as " + result.SavedTemplate.string(), MessageType::Information});
 
     result.Written = c.Output;
     result.PatternTypes = written->PatternDefinitionCount();

@@ -50,9 +50,10 @@ struct TChartTemplateSearchResult {
     std::vector<TTemplateOccurrence> Occurrences;  // of the chart's last type: the one the search made
 };
 
-// A saved template file is told through ui before the chart is written. ws::Error with a readable
-// message for an unsound request, a signal out of range, a template that cannot be built, or a file
-// that cannot be read or written.
+// A saved template file is told through ui once the chart is written (a failed run removes it
+// again). ws::Error with a readable message for an unsound request (an output that is the chart or
+// the template file), a signal out of range, a template that cannot be built, or a file that cannot
+// be read or written.
 TChartTemplateSearchResult RunChartTemplateSearch(const TChartTemplateSearchRequest& request, IUserInterface& ui);
 
 } // namespace ws

@@ -30,7 +30,7 @@ struct EventsOptions {
     std::string saveTemplate;
     std::string templateDescription;
     bool overwriteTemplate = false;
-    std::string home;
+    std::optional<std::string> home;  // given empty: an error
     std::string output;
     bool json = false;
 };
@@ -60,7 +60,7 @@ TEventDetectionRequest RequestOf(const EventsOptions& o) {
     r.SaveTemplate = o.saveTemplate;
     r.TemplateDescription = o.templateDescription;
     r.OverwriteTemplate = o.overwriteTemplate;
-    r.DataRoot = DataRootForCommand(o.home);
+    r.DataRoot = DataRootForHomeOption(o.home);
     r.Output = o.output;
     return r;
 }

@@ -7,6 +7,7 @@
 #include "cli/info_common.h"
 #include "cli/info_project.h"
 #include "core/errors.h"
+#include "files/file_kind.h"
 #include "import/dat_chart_data.h"
 
 namespace ws::cli {
@@ -23,8 +24,25 @@ void PrintWarnings(const tDATChartData& doc) {
     for (const auto& w : doc.Warnings()) std::cerr << "Warning: " << w << "\n";
 }
 
+// A chart file by its name that does not begin like one: the binary loader says what is wrong with it.
+bool NamedLikeABinaryChart(const std::filesystem::path& path) {
+    const TFileKind kind = KindOf(path);
+    return IsChartKind(kind) && kind != TFileKind::DAT;
+}
+
+nlohmann::json DamagedChartInfo(const std::filesystem::path& path, bool summary) {
+    try {
+        return InfoBinary(path, summary);
+    } catch (const Error& e) {
+        throw Error("\"" + path.string() + "\" is not a valid chart file: " + e.what());
+    }
+}
+
 void RunInfo(const InfoOptions& o) {
     const std::filesystem::path path(o.path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw Error("\"" + path.string() + "\" is a folder, not a data or chart file");
     nlohmann::json info;
     bool project = false;
     if (HasBinaryOpening(path)) {
@@ -36,6 +54,8 @@ void RunInfo(const InfoOptions& o) {
     } else if (IsProjectFile(path)) {
         info = InfoProject(path);
         project = true;
+    } else if (NamedLikeABinaryChart(path) && std::filesystem::exists(path, ec)) {
+        info = DamagedChartInfo(path, o.summary);
     } else {
         // Units a file names stay in the in-memory catalogue: info never writes units.ini.
         tDATChartData doc;

@@ -4,6 +4,7 @@
 
 #include "cli/command.h"
 #include "core/errors.h"
+#include "core/output_paths.h"
 #include "core/regional_settings.h"
 #include "import/sample_generator.h"
 
@@ -34,6 +35,8 @@ void RunMakeSample(const MakeSampleOptions& o) {
             throw Error("Invalid start time \"" + o.start + "\" (expected YYYY-MM-DD or YYYY-MM-DD HH:MM:SS)");
         s.Start = t;
     }
+    // The writer's own failure does not say why; most causes are known before it starts.
+    CheckOutputWritable(o.out);
     WriteSampleDat(o.out, s);
     std::cout << o.out << ": " << s.Points << " points, " << s.Channels.size() << " channels\n";
     SetExitCode(0);

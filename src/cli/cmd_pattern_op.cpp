@@ -24,7 +24,7 @@ struct OpOptions {
     std::string priority = "duration";
     bool shortFirst = false;
     std::string newType;
-    int64_t group = -1;
+    std::optional<int64_t> group;
     std::vector<std::string> amplitude, hit;
     std::vector<int64_t> duration;
     std::string output;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 #include "app/data_root_request.h"
@@ -25,12 +26,12 @@ struct PatternsOptions {
     int minLength = 2, maxLength = 10;
     std::vector<int64_t> occurrences;  // MIN MAX
     std::vector<int64_t> deviation;    // MIN MAX
-    int limit = 0;                     // 0: no per-length limit
+    std::optional<int> limit;          // unset: no per-length limit
     std::string weight = "occurrences";
     bool filterSimilar = false;
     int page = 1;
     int perPage = 0;  // 0: the setting "PatternNumberMaximum"
-    std::string home;
+    std::optional<std::string> home;  // given empty: an error
     std::string output;
     bool report = false;
     bool json = false;
@@ -54,7 +55,7 @@ TPatternSearchRequest RequestOf(const PatternsOptions& o) {
     r.FilterSimilar = o.filterSimilar;
     r.Page = o.page;
     r.PerPage = o.perPage;
-    r.DataRoot = DataRootForCommand(o.home);
+    r.DataRoot = DataRootForHomeOption(o.home);
     r.Output = o.output;
     return r;
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 #include "app/data_root_request.h"
@@ -30,7 +31,7 @@ struct TemplateOptions {
     std::string name = "TPL";
     bool saveTemplate = false;
     std::string comment;
-    std::string home;
+    std::optional<std::string> home;  // given empty: an error
     std::string output;
     bool json = false;
 };
@@ -50,7 +51,7 @@ TChartTemplateSearchRequest RequestOf(const TemplateOptions& o) {
     r.Name = o.name;
     r.SaveTemplate = o.saveTemplate;
     r.Comment = o.comment;
-    r.DataRoot = DataRootForCommand(o.home);
+    r.DataRoot = DataRootForHomeOption(o.home);
     r.Output = o.output;
     return r;
 }

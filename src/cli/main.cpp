@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // Help and version end with 0; every argument error, told by the parser, with the tool's one
+        // failure code rather than the parser's own (104, 106, 109 ...).
+        return app.exit(e) == 0 ? 0 : 1;
     } catch (const ws::Error& e) {
         std::cerr << e.what() << "\n";
         return 1;

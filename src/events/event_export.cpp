@@ -105,8 +105,9 @@ TExportResult Failed(std::vector<std::string> detail = {}) {
 TExportResult WriteOrFail(const std::filesystem::path& file, const std::string& bytes) {
     try {
         WriteFileAtomic(file, bytes);
-    } catch (const std::exception&) {
-        return Failed({UnableToWriteMessage, FileInUseMessage});
+    } catch (const std::exception& e) {
+        // The file and the system's reason follow the usual two lines.
+        return Failed({UnableToWriteMessage, FileInUseMessage, e.what()});
     }
     return {true, ExportOkMessage, {}};
 }

@@ -87,7 +87,8 @@ std::optional<TThemeFiles> ThemeBytes(const tEventDefinitionWriteList& types, co
                                       const std::vector<bool>& ticked);
 
 // The outcome of an export: Ok with "Export OK", or the failure with "Failed to export" and, for write
-// failures, the lines "Unable to write to file" and "File possibly in use by another program".
+// failures, the lines "Unable to write to file" and "File possibly in use by another program", then
+// one naming the file and the system's reason.
 struct TExportResult {
     bool Ok = false;
     std::string Message;            // ExportOkMessage or ExportFailedMessage

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/data_root_request.h"
+#include "core/errors.h"
 
 namespace ws {
 namespace {
@@ -35,6 +36,18 @@ TEST(DataRootForCommand, HomeArgumentFirstThenTheEnvironment) {
     EXPECT_EQ(DataRootForCommand(""), std::filesystem::path("/tmp/ws-env-home"));
     // Relative names are made absolute against the current directory.
     EXPECT_EQ(DataRootForCommand("rel"), std::filesystem::current_path() / "rel");
+}
+
+TEST(DataRootForHomeOption, AnEmptyHomeIsAnErrorAndAnAbsentOneTheUsualSources) {
+    const ScopedEnv env("WAVESIFTER_HOME", "/tmp/ws-env-home");
+    EXPECT_EQ(DataRootForHomeOption(std::nullopt), std::filesystem::path("/tmp/ws-env-home"));
+    EXPECT_EQ(DataRootForHomeOption(std::string("/tmp/ws-arg-home")), std::filesystem::path("/tmp/ws-arg-home"));
+    try {
+        DataRootForHomeOption(std::string());
+        ADD_FAILURE() << "an empty --home was taken";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "The option --home needs a folder");
+    }
 }
 
 } // namespace

@@ -88,6 +88,9 @@ TEST_F(EventDetectionTest, AnUnsoundRequestGivesTheCommandsMessageAndWritesNothi
          "--min-points must be between 2 and 1000"},
         {"amplitude text", [](TEventDetectionRequest& r) { r.Kind = TEventDetectionKind::Behavioral; r.MinAmplitude = "abc"; },
          "'abc' is not a valid floating point value"},
+        // The detector would take a negative threshold as its magnitude.
+        {"negative amplitude", [](TEventDetectionRequest& r) { r.Kind = TEventDetectionKind::Behavioral; r.MinAmplitude = "-5"; },
+         "--min-amplitude must be a number of 0 or more, not '-5'"},
         {"cut too long", [](TEventDetectionRequest& r) { r.Kind = TEventDetectionKind::Ambient; r.Cut = 40001; },
          "--cut must be between 0 and 40000"},
         {"missing template", [](TEventDetectionRequest& r) { r.TemplateName = "Missing"; },

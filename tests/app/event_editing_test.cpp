@@ -78,6 +78,16 @@ TEST_F(EventEditingTest, AFailingEditWritesNothingAndSaysWhy) {
         {"no such type", {{TEventEditKind::DeleteType, "Nope"}}, "No event type \"Nope\""},
         {"bad colour", {{TEventEditKind::NewType, "X,Y,notacolour"}}, "'notacolour' is not a colour"},
         {"too few parts", {{TEventEditKind::EditType, "TL1"}}, "--edit-type takes TYPE,NEWNAME[,PARAMETER[,COLOR]]"},
+        // A second type of a name would make the name address two types.
+        {"type name exists", {{TEventEditKind::NewType, "TL2,Other"}},
+         "An event type named \"TL2\" exists already (--edit-type changes it)"},
+        // The signal runs from 12:00 to 12:05.
+        {"event before the signal", {{TEventEditKind::Add, "TL1,2009-06-01T11:59:59,@1"}},
+         "The event TL1,2009-06-01T11:59:59,@1 lies outside the signal's time span (2009-06-01T12:00:00.000 to "
+         "2009-06-01T12:05:00.000)"},
+        {"event after the signal", {{TEventEditKind::Add, "TL1,@4,2009-06-02T00:00:00"}},
+         "The event TL1,@4,2009-06-02T00:00:00 lies outside the signal's time span (2009-06-01T12:00:00.000 to "
+         "2009-06-01T12:05:00.000)"},
     };
     const std::string before = wstest::ReadAll(chart_);
     for (const Case& c : cases) {
@@ -98,9 +108,19 @@ TEST_F(EventEditingTest, WithoutEditsOrOutputNothingIsSaved) {
     const std::string before = wstest::ReadAll(chart_);
     TEventEditingRequest r;
     r.Chart = chart_;
+    // Nothing to do at all is refused rather than ending well having done nothing.
+    try {
+        RunEventEditing(r);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Nothing to do: give an edit (--add, --remove, --new-type, --edit-type, "
+                                         "--delete-type), --table or an output (-o)");
+    }
+    // The table alone reads the chart and saves nothing.
+    r.Table = true;
     const TEventEditingResult result = RunEventEditing(r);
     EXPECT_FALSE(result.Saved);
-    EXPECT_TRUE(result.Table.empty());  // not asked
+    EXPECT_EQ(result.Table.size(), 4u);
     EXPECT_EQ(result.Events, 4);
     EXPECT_EQ(wstest::ReadAll(chart_), before);
 }

@@ -115,8 +115,12 @@ TEST_F(EventExportTest, AFailedWriteIsToldInTheResult) {
     const TEventExportResult result = RunEventExport(r);
     EXPECT_FALSE(result.Export.Ok);
     EXPECT_EQ(result.Export.Message, "Failed to export");
-    EXPECT_EQ(result.Export.Detail,
-              (std::vector<std::string>{"Unable to write to file", "File possibly in use by another program"}));
+    // The usual two lines, then the file and the reason; checked before anything is written.
+    ASSERT_EQ(result.Export.Detail.size(), 3u);
+    EXPECT_EQ(result.Export.Detail[0], "Unable to write to file");
+    EXPECT_EQ(result.Export.Detail[1], "File possibly in use by another program");
+    EXPECT_EQ(result.Export.Detail[2], "Cannot write file \"" + r.Csv.string() + "\": the folder \"" +
+                                           r.Csv.parent_path().string() + "\" does not exist");
     EXPECT_TRUE(result.Written.empty());
 }
 

@@ -106,6 +106,21 @@ TEST_F(PatternOperationTest, BadRequestsFailWithTheCommandsMessagesAndWriteNothi
          "The chart has no type \"Nope\""},
         {"type number out of range", false, TPatternOperationKind::Union,
          [](TPatternOperationRequest& r) { r.Types = {"0", "2"}; }, "The chart has no type \"2\""},
+        // Ranges no occurrence can pass, and a negative grouping interval.
+        {"inverted amplitudes", true, TPatternOperationKind::Filter,
+         [](TPatternOperationRequest& r) { r.Amplitude = std::make_pair(std::string("3"), std::string("1")); },
+         "--amplitude 3 1: MIN is above MAX, so no occurrence can pass"},
+        {"hits above 100", true, TPatternOperationKind::Filter,
+         [](TPatternOperationRequest& r) { r.Hit = std::make_pair(std::string("101"), std::string("200")); },
+         "--hit 101 200: hits lie between 0 and 100 percent, so no occurrence can pass"},
+        {"inverted durations", false, TPatternOperationKind::Filter,
+         [](TPatternOperationRequest& r) { r.Duration = std::make_pair(int64_t{60}, int64_t{59}); },
+         "--duration 60 59: MIN is above MAX, so no occurrence can pass"},
+        {"negative durations", false, TPatternOperationKind::Filter,
+         [](TPatternOperationRequest& r) { r.Duration = std::make_pair(int64_t{-9}, int64_t{-1}); },
+         "--duration -9 -1: durations are 0 seconds or more, so no occurrence can pass"},
+        {"negative grouping", false, TPatternOperationKind::Filter,
+         [](TPatternOperationRequest& r) { r.Group = -1; }, "--group must be 0 or more seconds"},
     };
     for (const Case& c : cases) {
         TPatternOperationRequest r = Request(c.onPatterns ? patterns_ : events_, c.operation);

@@ -121,10 +121,10 @@ TEST_F(DatCliTest, BadInputExitsWithOneAndAMessage) {
     std::string binaryOpening("\x0F\x00\x0F\x00{W@veS!fterDat}", 19);
     const struct {
         std::string path;
-        const char* message;
+        std::string message;
     } rows[] = {
         {(dir_ / "missing.dat").string(), "File not found"},
-        {dir_.string(), "Invalid DAT File"},
+        {dir_.string(), "\"" + dir_.string() + "\" is a folder, not a data or chart file"},
         {Write("empty.dat", "").string(), "Invalid DAT File"},
         {Write("nohash.dat", "1\t2\t3\r\n").string(), "Invalid DAT File"},
         {Write("huge.dat", huge).string(), "Error in reading"},

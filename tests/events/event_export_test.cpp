@@ -142,10 +142,16 @@ TEST_F(ExportTest, NothingToExportWritesNoFileAndFails) {
 }
 
 TEST_F(ExportTest, WriteFailureReportsTheFileInUseMessage) {
-    const TExportResult r = ExportEventsCsv(dir_ / "no-such-folder" / "x.CSV", types_, events_, All());
+    const auto file = dir_ / "no-such-folder" / "x.CSV";
+    const TExportResult r = ExportEventsCsv(file, types_, events_, All());
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Message, "Failed to export");
-    EXPECT_EQ(r.Detail, (std::vector<std::string>{"Unable to write to file", "File possibly in use by another program"}));
+    // The usual two lines, then the writer's message naming the file and the reason.
+    ASSERT_EQ(r.Detail.size(), 3u);
+    EXPECT_EQ(r.Detail[0], "Unable to write to file");
+    EXPECT_EQ(r.Detail[1], "File possibly in use by another program");
+    EXPECT_NE(r.Detail[2].find(file.string()), std::string::npos) << r.Detail[2];
+    EXPECT_NE(r.Detail[2].find("No such file or directory"), std::string::npos) << r.Detail[2];
 }
 
 TEST(ExportTextTest, ColourNamesRealsAndQuotes) {
