@@ -23,6 +23,7 @@ namespace {
 // The locks this process holds, by lock file. flock locks belong to an open file, so a second open in
 // the same process would wait for itself: nested and concurrent users share one entry instead.
 struct THeld {
+    pid_t pid = 0;  // a child made by fork inherits the table but not the right to the lock
     int fd = -1;
     std::thread::id owner;
     int depth = 0;
@@ -84,6 +85,11 @@ TFileLock::TFileLock(const fs::path& file) {
     auto& held = Registry();
     for (;;) {
         auto it = held.find(key_);
+        if (it != held.end() && it->second.pid != ::getpid()) {
+            if (it->second.fd >= 0) ::close(it->second.fd);  // the parent's lock stays the parent's
+            held.erase(it);
+            continue;
+        }
         if (it == held.end()) break;
         if (it->second.owner == me) {
             ++it->second.depth;
@@ -92,7 +98,7 @@ TFileLock::TFileLock(const fs::path& file) {
         RegistryChanged().wait(guard);
     }
     // Reserve the entry so other threads of this process wait in the registry, not on the file.
-    held[key_] = THeld{-1, me, 1};
+    held[key_] = THeld{::getpid(), -1, me, 1};
     guard.unlock();
     int fd = -1;
     try {
@@ -111,7 +117,7 @@ TFileLock::~TFileLock() {
     std::lock_guard guard(RegistryMutex());
     auto& held = Registry();
     auto it = held.find(key_);
-    if (it == held.end()) return;
+    if (it == held.end() || it->second.pid != ::getpid()) return;
     if (--it->second.depth > 0) return;
     // Remove the name while still holding the lock: a waiter then sees its file is gone and retries.
     ::unlink(key_.c_str());

@@ -114,8 +114,9 @@ void TProgramSettings::WriteAll() {
 }
 
 void TProgramSettings::Save() {
-    TFileLock lock(ini_.FileName());
     std::error_code ec;
+    if (ini_.FileName().has_parent_path()) std::filesystem::create_directories(ini_.FileName().parent_path(), ec);
+    TFileLock lock(ini_.FileName());
     if (std::filesystem::is_regular_file(ini_.FileName(), ec)) {
         const TProgramSettings stored(dataRoot_, ini_.FileName());
         templates_ = stored.templates_;
