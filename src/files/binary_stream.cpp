@@ -1,7 +1,6 @@
 #include "files/binary_stream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
