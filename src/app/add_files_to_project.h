@@ -25,8 +25,9 @@ struct TAddFilesResult {
     std::string ProjectSaveError;              // why the project file could not be written, or empty
 };
 
-// The copies go to the file handler unless it holds them already. A file that fails and a project file
-// that cannot be written are reported in the result, after the rest was done.
+// The copies go to the file handler unless it holds them already. A file that fails is reported in the
+// result, after the rest was done. When the project file cannot be written, the reason is reported and
+// the copies (and appearance files) this call made are removed again, so nothing is added.
 TAddFilesResult AddFilesToProject(TSingleFileProject& project, tFileHandler& handler, const TAddFilesRequest& request);
 
 } // namespace ws

@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "app/headless_user_interface.h"
 #include "charts/document_factory.h"
 #include "charts/signal_document.h"
 #include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "core/output_paths.h"
 #include "operations/operation_extract.h"
 #include "project/file_handler.h"
@@ -50,8 +52,10 @@ TSignalChartResult IntoProject(const TSignalChartRequest& request, const TOperat
     out.IntoProject = true;
     // The handler outlives the project: a project leaving tells the handler to forget it.
     tFileHandler handler;
+    THeadlessUserInterface ui;  // the project's warnings go to stderr
     TProjectEnvironment env;
     env.FileHandler = &handler;
+    env.UserInterface = &ui;
     TSingleFileProject project(env);
     project.Load(request.Input);
     std::unique_ptr<TWavesifterResultData> result =
@@ -65,6 +69,7 @@ TSignalChartResult IntoProject(const TSignalChartRequest& request, const TOperat
     const TSignalDefinition* def = chart.Definition(0);
     const std::string description = def && !def->Description.empty() ? def->Description : def ? def->GroupName() : "";
     if (request.Output.empty()) {
+        // A project file that cannot be written is an error (the chart is not kept then).
         TWavesifterResultData* kept = SaveIntoProject(std::move(result), description);
         if (kept && !result) out.File = kept->FileName();
         return out;
@@ -73,12 +78,19 @@ TSignalChartResult IntoProject(const TSignalChartRequest& request, const TOperat
     const fs::path name = request.Output.filename();
     if (KindOf(name) != TFileKind::SDX) throw Error("The signal chart must be named *.SDX");
     result->SetFileName(project.ProjectDirectory() / name);
+    // Under the project's lock: of two runs writing one name, the second finds the first one's file.
+    TFileLock lock(project.FileName());
     if (fs::exists(result->FileName())) throw Error("File already exists: " + result->FileName().string());
     result->SetDescription(description);
     result->Save();
     project.AddData(*result);
+    try {
+        project.Save();
+    } catch (const std::exception&) {
+        ForgetUnlistedChart(project, result->FileName());
+        throw;
+    }
     handler.Adopt(std::move(result));
-    project.Save();
     out.File = project.ProjectDirectory() / name;
     return out;
 }

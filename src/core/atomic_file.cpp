@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/save_target.h"
 
 namespace ws {
 
@@ -16,33 +16,20 @@ namespace {
 
 std::string Reason(int err) { return std::generic_category().message(err); }
 
-std::filesystem::path TempNameFor(const std::filesystem::path& path) {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path tmp = path;
-    tmp += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
-    return tmp;
-}
-
 } // namespace
 
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-    const std::string target = path.string();
-    if (path.empty()) throw Error("Cannot write a file without a name");
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw Error("Cannot write file \"" + target + "\": it is a folder");
-
-    const std::filesystem::path tmp = TempNameFor(path);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) throw Error("Cannot write file \"" + target + "\": " + Reason(errno));
+    // Links are followed, and anything but a writable regular file is refused (core/save_target.h).
+    const TSaveTarget resolved = ResolveSaveTarget(path);
+    const std::string target = resolved.Path.string();
+    std::filesystem::path tmp;
+    const int fd = CreateSaveTemporary(resolved, tmp);
 
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(tmp.c_str());
         throw Error("Cannot write file \"" + target + "\": " + Reason(err));
     };
-    // Keep the permissions of the file being replaced.
-    struct stat st{};
-    if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
 
     const char* p = bytes.data();
     size_t left = bytes.size();
@@ -61,13 +48,14 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         ::unlink(tmp.c_str());
         throw Error("Cannot write file \"" + target + "\": " + Reason(err));
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (::rename(tmp.c_str(), resolved.Path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
         throw Error("Cannot write file \"" + target + "\": " + Reason(err));
     }
     // Make the rename itself durable.
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const std::filesystem::path dir =
+        resolved.Path.has_parent_path() ? resolved.Path.parent_path() : std::filesystem::path(".");
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);

@@ -4,6 +4,7 @@
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "core/text_codec.h"
 #include "core/text_lines.h"
 
@@ -38,6 +39,7 @@ std::string ValueFromDisk(std::string_view raw) {
 TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileName)) {
     std::error_code ec;
     const bool exists = std::filesystem::exists(std::filesystem::symlink_status(fileName_, ec));
+    baselineKnown_ = true;
     if (!exists) return;
     std::string bytes;
     try {
@@ -45,7 +47,23 @@ TIniFile::TIniFile(std::filesystem::path fileName) : fileName_(std::move(fileNam
     } catch (const Error& e) {
         throw Error("Cannot read the settings file \"" + fileName_.string() + "\": " + e.what());
     }
-    FromBytes(bytes);
+    Parse(bytes);
+    baselineBytes_ = std::move(bytes);
+}
+
+void TIniFile::FromBytes(std::string_view bytes) {
+    Parse(bytes);
+    edits_.push_back({Edit::Replace, {}, {}, std::string(bytes)});
+}
+
+void TIniFile::Apply(const Edit& e) {
+    switch (e.kind) {
+    case Edit::Write: WriteString(e.section, e.key, e.value); break;
+    case Edit::Delete: DeleteKey(e.section, e.key); break;
+    case Edit::EraseSection: EraseSection(e.section); break;
+    case Edit::Clear: Clear(); break;
+    case Edit::Replace: FromBytes(e.value); break;
+    }
 }
 
 std::string TIniFile::KeyProblem(std::string_view key) {
@@ -66,7 +84,7 @@ std::string TIniFile::SectionProblem(std::string_view section) {
     return {};
 }
 
-void TIniFile::FromBytes(std::string_view bytes) {
+void TIniFile::Parse(std::string_view bytes) {
     const std::string text = DecodeSingleByteText(bytes);
     preamble_.clear();
     sections_.clear();
@@ -106,16 +124,33 @@ std::string TIniFile::ToBytes() const {
     return EncodeSingleByteText(text);
 }
 
-void TIniFile::Save() const {
+void TIniFile::Save() {
     if (fileName_.empty()) throw Error("The settings have no file name");
     if (fileName_.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(fileName_.parent_path(), ec);
     }
-    WriteFileAtomic(fileName_, ToBytes());
+    TFileLock lock(fileName_);
+    std::error_code ec;
+    if (baselineKnown_ && std::filesystem::is_regular_file(fileName_, ec)) {
+        const std::string disk = ReadFileBytes(fileName_, kMaxIniBytes);
+        if (disk != baselineBytes_) {
+            TIniFile theirs;
+            theirs.Parse(disk);
+            for (const Edit& e : edits_) theirs.Apply(e);
+            preamble_ = std::move(theirs.preamble_);
+            sections_ = std::move(theirs.sections_);
+        }
+    }
+    std::string bytes = ToBytes();
+    WriteFileAtomic(fileName_, bytes);
+    edits_.clear();
+    baselineKnown_ = true;
+    baselineBytes_ = std::move(bytes);
 }
 
 void TIniFile::SaveAs(const std::filesystem::path& fileName) {
+    if (fileName != fileName_) baselineKnown_ = false;  // written as held
     fileName_ = fileName;
     Save();
 }
@@ -174,6 +209,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
         throw Error("The settings key \"" + std::string(key) + "\" cannot be stored: it has " + p);
     if (HasLineBreak(value))
         throw Error("The value of the settings key \"" + std::string(key) + "\" cannot hold a line break");
+    edits_.push_back({Edit::Write, std::string(section), std::string(key), std::string(value)});
 
     for (auto& s : sections_) {
         if (!SameText(s.name, section)) continue;
@@ -251,6 +287,7 @@ std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(std
 }
 
 void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
+    edits_.push_back({Edit::Delete, std::string(section), std::string(key), {}});
     for (auto& s : sections_) {
         if (!SameText(s.name, section)) continue;
         std::erase_if(s.lines, [&](const Line& l) { return l.entry && SameText(l.key, key); });
@@ -258,10 +295,12 @@ void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 void TIniFile::EraseSection(std::string_view section) {
+    edits_.push_back({Edit::EraseSection, std::string(section), {}, {}});
     std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); });
 }
 
 void TIniFile::Clear() {
+    edits_.push_back({Edit::Clear, {}, {}, {}});
     preamble_.clear();
     sections_.clear();
 }

@@ -20,8 +20,12 @@ public:
     explicit TIniFile(std::filesystem::path fileName);
 
     const std::filesystem::path& FileName() const { return fileName_; }
-    // Writes the whole file atomically, creating its folder when missing.
-    void Save() const;
+    // Writes the whole file atomically, creating its folder when missing. The save holds the file's lock
+    // (core/file_lock.h); when another program changed the file since this one read or wrote it, the
+    // file is read again under the lock and this object's edits since then (writes, deletions, erased
+    // sections) are applied to it, so the other program's entries stay. Afterwards this object holds
+    // what was written.
+    void Save();
     void SaveAs(const std::filesystem::path& fileName);
     // The bytes Save writes, and the reverse.
     std::string ToBytes() const;
@@ -59,6 +63,14 @@ public:
     static std::string SectionProblem(std::string_view section);
 
 private:
+    // One edit since the file was last read or written, to apply again to another program's version.
+    struct Edit {
+        enum Kind { Write, Delete, EraseSection, Clear, Replace } kind;
+        std::string section, key, value;
+    };
+    void Parse(std::string_view bytes);
+    void Apply(const Edit& e);
+
     struct Line {
         bool entry = false;
         std::string key;    // entries
@@ -75,6 +87,10 @@ private:
     std::filesystem::path fileName_;
     std::vector<std::string> preamble_;  // lines before the first section
     std::vector<Section> sections_;
+    std::vector<Edit> edits_;
+    // The file's bytes when last read or written ("" for a file that did not exist); unknown after SaveAs.
+    bool baselineKnown_ = false;
+    std::string baselineBytes_;
 };
 
 } // namespace ws

@@ -1,9 +1,11 @@
 #include "core/program_settings.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "core/data_root.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "core/text_codec.h"
 
 namespace ws {
@@ -112,8 +114,20 @@ void TProgramSettings::WriteAll() {
 }
 
 void TProgramSettings::Save() {
+    std::error_code ec;
+    if (ini_.FileName().has_parent_path()) std::filesystem::create_directories(ini_.FileName().parent_path(), ec);
+    TFileLock lock(ini_.FileName());
+    if (std::filesystem::is_regular_file(ini_.FileName(), ec)) {
+        const TProgramSettings stored(dataRoot_, ini_.FileName());
+        templates_ = stored.templates_;
+        for (const auto& t : addedTemplates_) PutTemplate(t);
+        recentProjects_ = stored.recentProjects_;
+        for (const auto& f : addedRecent_) InsertRecent(f);
+    }
     WriteAll();
     ini_.Save();
+    addedTemplates_.clear();
+    addedRecent_.clear();
 }
 
 void TProgramSettings::InsertRecent(const std::string& file) {
@@ -126,6 +140,7 @@ void TProgramSettings::AddRecentProject(const std::string& file) {
     if (file.find_first_of("\r\n") != std::string::npos)
         throw Error("The project name \"" + file + "\" cannot be kept in the recent list: it has a line break");
     InsertRecent(file);
+    addedRecent_.push_back(file);
     Save();
 }
 
@@ -145,6 +160,11 @@ void TProgramSettings::AddLevelTemplate(const TLevelTemplate& t) {
         throw Error("The level template name \"" + t.Name + "\" cannot be saved: " + problem);
     if (t.Count < 0 || t.Count > MaxLevelTemplateLevels)
         throw Error("The level template \"" + t.Name + "\" has an invalid number of levels");
+    PutTemplate(t);
+    addedTemplates_.push_back(t);
+}
+
+void TProgramSettings::PutTemplate(const TLevelTemplate& t) {
     for (auto& existing : templates_) {
         if (existing.Name == t.Name) {
             existing = t;

@@ -29,6 +29,8 @@ public:
     explicit TProgramSettings(const std::filesystem::path& dataRoot, const std::filesystem::path& iniFile = {});
 
     // Writes every value held here into the INI file and saves it (atomic). The program calls it at exit.
+    // Under the file's lock the templates and recent projects another program stored since are read
+    // again and this program's additions applied to them, so two programs' templates are both kept.
     void Save();
 
     int Top() const { return top_; }
@@ -77,6 +79,7 @@ private:
     void WriteAll();
     void WriteRecentProjects();
     void InsertRecent(const std::string& file);
+    void PutTemplate(const TLevelTemplate& t);
 
     std::filesystem::path dataRoot_;
     TIniFile ini_;
@@ -86,6 +89,9 @@ private:
     bool useAlias_ = true;
     std::vector<std::string> recentProjects_;
     std::vector<TLevelTemplate> templates_;
+    // Added since the file was last read or written, to apply again to another program's version.
+    std::vector<TLevelTemplate> addedTemplates_;
+    std::vector<std::string> addedRecent_;
 };
 
 // The regional record kept in the settings file (section "Regional"): keys missing or unreadable keep the

@@ -1,7 +1,6 @@
 #include "files/binary_stream.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/save_target.h"
 #include "core/text_codec.h"
 
 namespace ws {
@@ -128,23 +128,11 @@ void tBinaryStream::Skip(uint64_t n) {
 
 tBinaryWriteStream::tBinaryWriteStream() = default;
 
-tBinaryWriteStream::tBinaryWriteStream(const std::filesystem::path& path) : target_(path) {
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    const std::string base = "." + path.filename().string() + "." + std::to_string(::getpid()) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_ = dir / (base + std::to_string(counter++) + ".tmp");
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0 || errno != EEXIST) break;
-    }
-    if (fd_ < 0) {
-        const int err = errno;
-        temp_.clear();
-        throw Error("Cannot create file \"" + path.string() + "\". " + SystemReason(err));
-    }
-    // A replaced file keeps its permissions.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+tBinaryWriteStream::tBinaryWriteStream(const std::filesystem::path& path) {
+    // Links are followed, and anything but a writable regular file is refused (core/save_target.h).
+    const TSaveTarget target = ResolveSaveTarget(path);
+    target_ = target.Path;
+    fd_ = CreateSaveTemporary(target, temp_);
     buffer_.reserve(kBufferSize);
 }
 

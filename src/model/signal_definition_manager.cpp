@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "core/regional_settings.h"
 #include "core/text_codec.h"
 #include "core/text_lines.h"
@@ -329,6 +330,8 @@ void tSignalDefinitionManager::LoadFile(const std::filesystem::path& path) {
         throw Error("Cannot read the unit catalogue \"" + path.string() + "\": " + e.what());
     }
     LoadFromBytes(bytes);
+    baselineFile_ = path;
+    baselineBytes_ = std::move(bytes);
 }
 
 void tSignalDefinitionManager::LoadOrCreateFile(const std::filesystem::path& path) {
@@ -337,12 +340,28 @@ void tSignalDefinitionManager::LoadOrCreateFile(const std::filesystem::path& pat
     else SaveFile(path);
 }
 
-void tSignalDefinitionManager::SaveFile(const std::filesystem::path& path) const {
+void tSignalDefinitionManager::SaveFile(const std::filesystem::path& path) {
     if (path.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
     }
-    WriteFileAtomic(path, SaveToBytes());
+    TFileLock lock(path);
+    std::error_code ec;
+    if (baselineFile_ == path && std::filesystem::is_regular_file(path, ec)) {
+        const std::string disk = ReadFileBytes(path, kMaxUnitsFileBytes);
+        // Another program's catalogue with ours laid over it; this catalogue then holds the same.
+        if (disk != baselineBytes_) {
+            tSignalDefinitionManager merged;
+            merged.groups_.clear();
+            merged.LoadFromBytes(disk);
+            merged.LoadFromBytes(SaveToBytes());
+            LoadFromBytes(merged.SaveToBytes());
+        }
+    }
+    std::string bytes = SaveToBytes();
+    WriteFileAtomic(path, bytes);
+    baselineFile_ = path;
+    baselineBytes_ = std::move(bytes);
 }
 
 tSignalDefinitionManager& SignalDefinitionManager() {

@@ -26,8 +26,11 @@ public:
     void LoadFile(const std::filesystem::path& path);
     // Loads the file when it exists, otherwise writes the catalogue to it (creating its folder).
     void LoadOrCreateFile(const std::filesystem::path& path);
-    // Writes every group and its units; atomic. Creates the folder when missing.
-    void SaveFile(const std::filesystem::path& path) const;
+    // Writes every group and its units; atomic. Creates the folder when missing. The save holds the
+    // file's lock (core/file_lock.h); when another program changed the file since this catalogue read or
+    // wrote it, the file is read again under the lock and this catalogue is laid over it: groups and
+    // units only the other program added are kept (and join this catalogue), ours win where both have one.
+    void SaveFile(const std::filesystem::path& path);
     // The bytes SaveFile writes.
     std::string SaveToBytes() const;
     void LoadFromBytes(std::string_view bytes);
@@ -72,6 +75,9 @@ private:
     std::vector<SignalUnitGroupPtr> builtInGroups_;
     std::vector<SignalUnitPtr> builtInUnits_;
     SignalUnitPtr heartRate_, pointCount_, percent_, second_, noUnit_;
+    // The file as last read or written, to tell another program's change.
+    std::filesystem::path baselineFile_;
+    std::string baselineBytes_;
 };
 
 // Colour texts of units.ini: "clRed" for the standard named colours, else "$" + 8 hex digits.

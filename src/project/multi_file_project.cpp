@@ -1,5 +1,6 @@
 #include "project/multi_file_project.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "core/errors.h"
@@ -31,6 +32,12 @@ bool TMultiFileProject::HandleLine(const std::string& key, const std::string& va
 int32_t TMultiFileProject::AddStoredMember(const std::string& stored) {
     const fs::path projects = environment_->ProjectsDirectory;
     fs::path path = ResolveStoredPath(stored, projects, ProjectDirectory(), projects);
+    if (parseOnly_) {
+        auto member = std::make_unique<TSingleFileProject>(*environment_);
+        member->SetFileName(path);
+        members_.push_back({std::move(member), {}});
+        return MemberCount() - 1;
+    }
     std::error_code ec;
     if (!fs::exists(path, ec)) {
         // A project folder opened from another data root: its own Projects folder is two levels up
@@ -87,6 +94,43 @@ std::vector<std::string> TMultiFileProject::MissingMembers() const {
     for (const auto& m : members_)
         if (!m.Error.empty()) missing.push_back(m.Project->FileName().string() + ": " + m.Error);
     return missing;
+}
+
+void TMultiFileProject::MergeChanges(const TWavesifterProject& base, const TWavesifterProject& disk) {
+    auto paths = [](const TWavesifterProject& p) {
+        std::vector<fs::path> list;
+        if (const auto* m = dynamic_cast<const TMultiFileProject*>(&p))
+            for (const auto& e : m->members_) list.push_back(e.Project->FileName());
+        return list;
+    };
+    const std::vector<fs::path> before = paths(base), mine = paths(*this), theirs = paths(disk);
+    auto has = [](const std::vector<fs::path>& list, const fs::path& p) {
+        return std::find(list.begin(), list.end(), p) != list.end();
+    };
+    // Their members, less the ones we removed, then the ones we added.
+    std::vector<MemberEntry> merged;
+    auto take = [&](const fs::path& p) {
+        for (auto& e : members_)
+            if (e.Project && e.Project->FileName() == p) {
+                merged.push_back(std::move(e));
+                return;
+            }
+        auto member = std::make_unique<TSingleFileProject>(*environment_);
+        member->SetFileName(p);
+        std::string error;
+        try {
+            member->Load(p);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        merged.push_back({std::move(member), error});
+    };
+    for (const auto& p : theirs)
+        if (!(has(before, p) && !has(mine, p))) take(p);
+    for (const auto& p : mine)
+        if (!has(before, p) && !has(theirs, p)) take(p);
+    members_ = std::move(merged);
+    TWavesifterProject::MergeChanges(base, disk);
 }
 
 void TMultiFileProject::WriteTypeHeader(std::string& out) const {

@@ -29,6 +29,10 @@ public:
     std::vector<std::string> MissingMembers() const;
 
 protected:
+    std::unique_ptr<TWavesifterProject> NewEmpty() const override {
+        return std::make_unique<TMultiFileProject>(*environment_);
+    }
+    void MergeChanges(const TWavesifterProject& base, const TWavesifterProject& disk) override;
     bool HandleLine(const std::string& key, const std::string& value, const std::string& line) override;
     void WriteTypeHeader(std::string& out) const override;
 

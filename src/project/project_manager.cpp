@@ -5,8 +5,10 @@
 #include "charts/document_factory.h"
 #include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "core/regional_settings.h"
 #include "project/logger_group.h"
+#include "project/overwrite_switch.h"
 #include "project/project_paths.h"
 #include "project/ui_bridge.h"
 
@@ -160,6 +162,7 @@ std::unique_ptr<TSingleFileProject> TProjectManager::NewSfp(const TNewSfpRequest
     const std::string name = request.Name.empty() ? DefaultProjectName(request.DataFile) : request.Name;
     if (!IsValidProjectName(name)) throw Error("Invalid project name: \"" + name + "\"");
     const fs::path projectFile = SfpFileFor(name);
+    const bool existed = Exists(projectFile);
     if (!ConfirmOverwrite(projectFile, request.Overwrite)) return nullptr;
 
     // Read the data file before anything is written, so a bad file leaves the disk as it was.
@@ -170,27 +173,51 @@ std::unique_ptr<TSingleFileProject> TProjectManager::NewSfp(const TNewSfpRequest
         ShowWarning(environment_.UserInterface, "Import", text);
     }
 
-    Rollback rollback;
     const fs::path dir = projectFile.parent_path();
+    Rollback parents;
+    CreateFolder(dir.parent_path(), parents);
+    // Creating or replacing a project holds the lock beside its folder: of two programs making one
+    // project, the second sees the first one's project here and needs the permission to replace it.
+    TFileLock creating(dir);
+    if (Exists(projectFile) && !existed && !request.Overwrite.value_or(false))
+        return nullptr;
+    Rollback rollback;  // undone while the lock is still held
     CreateFolder(dir, rollback);
     auto project = std::make_unique<TSingleFileProject>(environment_);
     project->SetFileName(projectFile);
 
-    // The project keeps its own copy of the data, in the binary form.
+    // The project keeps its own copy of the data, in the binary form. Replacing a project switches the
+    // copy and the project file together (project/overwrite_switch.h).
     const fs::path copy = dir / request.DataFile.filename();
+    fs::path backup;
     if (!Exists(copy)) rollback.NewFile(copy);
-    fileHandler_.Close(copy);  // a stale document of an overwritten project
-    document->SetFileName(copy);
-    document->Save();
+    else if (Exists(projectFile)) backup = KeepOldData(projectFile, copy);
+    try {
+        fileHandler_.Close(copy);  // a stale document of an overwritten project
+        document->SetFileName(copy);
+        document->Save();
+        if (OverwriteFaultHook) OverwriteFaultHook();
 
-    project->Name = name;
-    project->Comments = request.Description;
-    project->Created = Now();
-    project->AddData(*document);
-    document->SetProject(nullptr);  // the document goes; the project reopens it from disk
-    if (!Exists(projectFile)) rollback.NewFile(projectFile);
-    project->Save();
+        project->Name = name;
+        project->Comments = request.Description;
+        project->Created = Now();
+        project->AddData(*document);
+        document->SetProject(nullptr);  // the document goes; the project reopens it from disk
+        if (!Exists(projectFile)) rollback.NewFile(projectFile);
+        project->Save();
+    } catch (...) {
+        if (!backup.empty()) {
+            try {
+                RestoreOldData(backup, copy);
+            } catch (const std::exception&) {
+                // The backup stays; the next load of the old project puts it back.
+            }
+        }
+        throw;
+    }
+    if (!backup.empty()) fs::remove(backup, ec);
     rollback.Commit();
+    parents.Commit();
     return project;
 }
 
@@ -207,7 +234,12 @@ std::unique_ptr<TMultiFileProject> TProjectManager::NewMfp(const TNewMfpRequest&
     if (!IsValidProjectName(request.Name)) throw Error("Invalid project name: \"" + request.Name + "\"");
     if (request.Members.empty()) throw Error("A multi-file project needs at least one single-file project");
     const fs::path projectFile = MfpFileFor(request.Name);
+    const bool existed = Exists(projectFile);
     if (!ConfirmOverwrite(projectFile, request.Overwrite)) return nullptr;
+    Rollback parents;
+    CreateFolder(projectFile.parent_path().parent_path(), parents);
+    TFileLock creating(projectFile.parent_path());  // as in NewSfp
+    if (Exists(projectFile) && !existed && !request.Overwrite.value_or(false)) return nullptr;
     Rollback rollback;
     CreateFolder(projectFile.parent_path(), rollback);
     auto project = std::make_unique<TMultiFileProject>(environment_);
@@ -221,6 +253,7 @@ std::unique_ptr<TMultiFileProject> TProjectManager::NewMfp(const TNewMfpRequest&
     if (!Exists(projectFile)) rollback.NewFile(projectFile);
     project->Save();
     rollback.Commit();
+    parents.Commit();
     return project;
 }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "files/file_kind.h"
 #include "project/file_handler.h"
 #include "project/wavesifter_project.h"
@@ -43,22 +44,43 @@ void SaveIntoProjectFolder(TWavesifterResultData& document, const std::string& d
     document.Project()->AddData(document);
 }
 
+void ForgetUnlistedChart(TWavesifterProject& project, const fs::path& chart) {
+    std::error_code ec;
+    for (int32_t i = project.FileCount() - 1; i >= 0; --i)
+        if (project.File(i) == chart.filename().string()) {
+            project.RemoveFile(i, false);
+            break;
+        }
+    fs::remove(chart, ec);
+}
+
 TWavesifterResultData* SaveIntoProject(ResultDataPtr&& document, const std::string& description, bool* projectSaved,
                                        std::string* projectError) {
     if (projectSaved) *projectSaved = false;
     if (!document) throw Error("No document given");
     TWavesifterProject* project = document->Project();
     if (project == nullptr) throw Error("The document belongs to no saved project");
+    // The free name is chosen, the chart written and the project saved under the project's lock, so two
+    // programs saving into one project neither pick the same name nor lose each other's entry.
+    TFileLock lock(project->FileName());
+    const fs::path oldName = document->FileName();
+    const std::string oldDescription = document->Description();
     SaveIntoProjectFolder(*document, description);
+    try {
+        project->Save();
+    } catch (const std::exception& e) {
+        // A chart the project does not list would block the next try of the same name: it goes again.
+        const fs::path written = document->FileName();
+        ForgetUnlistedChart(*project, written);
+        document->SetFileName(oldName);
+        document->SetDescription(oldDescription);
+        if (projectError) *projectError = e.what();
+        throw;
+    }
+    if (projectSaved) *projectSaved = true;
     TWavesifterResultData* kept = document.get();
     if (tFileHandler* handler = project->Environment().FileHandler; handler && !handler->Find(kept->FileName()))
         handler->Adopt(std::move(document));
-    try {
-        project->Save();
-        if (projectSaved) *projectSaved = true;
-    } catch (const Error& e) {
-        if (projectError) *projectError = e.what();
-    }
     return kept;
 }
 

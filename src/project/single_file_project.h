@@ -10,6 +10,9 @@ public:
     const char* ProjectType() const override { return "SFP"; }
 
 protected:
+    std::unique_ptr<TWavesifterProject> NewEmpty() const override {
+        return std::make_unique<TSingleFileProject>(*environment_);
+    }
     bool HandleLine(const std::string& key, const std::string& value, const std::string& line) override;
 };
 

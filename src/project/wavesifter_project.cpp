@@ -5,10 +5,12 @@
 #include "charts/wavesifter_result_data.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
+#include "core/file_lock.h"
 #include "core/regional_settings.h"
 #include "core/text_codec.h"
 #include "core/text_lines.h"
 #include "project/file_handler.h"
+#include "project/overwrite_switch.h"
 #include "project/project_paths.h"
 #include "project/ui_bridge.h"
 
@@ -103,11 +105,21 @@ void TWavesifterProject::WriteLine(std::string& out, const std::string& key, con
 
 void TWavesifterProject::Load(const fs::path& fileName) {
     std::error_code ec;
+    if (UpperExtension(fileName) == "SFP") RecoverInterruptedOverwrite(fileName);
     if (!fs::is_regular_file(fileName, ec)) throw Error("File not found: " + fileName.string());
     if (UpperExtension(fileName) != ProjectType()) throw Error("Invalid file type");
-    const std::string corrupt = "Invalid or corrupt project file \"" + fileName.filename().string() + "\": ";
-
     const std::string bytes = ReadFileBytes(fileName, kMaxProjectFileSize);
+    Parse(fileName, bytes);
+    baselineFile_ = fileName;
+    baselineBytes_ = bytes;
+    if (!unknownLines_.empty())
+        ShowWarning(environment_->UserInterface, "Project file",
+                    "The project file \"" + fileName.string() + "\" has " + std::to_string(unknownLines_.size()) +
+                        " line(s) this program does not know; they are kept unchanged when the project is saved");
+}
+
+void TWavesifterProject::Parse(const fs::path& fileName, const std::string& bytes) {
+    const std::string corrupt = "Invalid or corrupt project file \"" + fileName.filename().string() + "\": ";
     if (bytes.empty()) throw Error(corrupt + "the file is empty");
     for (const char c : bytes) {
         const auto u = static_cast<unsigned char>(c);
@@ -117,6 +129,7 @@ void TWavesifterProject::Load(const fs::path& fileName) {
     if (bytes.back() != '\n' && bytes.back() != '\r') throw Error(corrupt + "the last line is incomplete (the file is truncated)");
 
     fileName_ = fileName;
+    unknownLines_.clear();
     const std::string text = DecodeSingleByteText(bytes);
     size_t pos = 0;
     std::string_view line;
@@ -169,8 +182,8 @@ void TWavesifterProject::ReadLine(const std::string& line) {
     } else if (is("ExternalAlias")) {
         if (!external_.empty()) external_.back().Alias = value;
     } else if (!HandleLine(key, value, line)) {
-        const std::string message = "Unknown command: " + line;
-        if (!AskOkAbort(environment_->UserInterface, "Error", message)) throw Error(message);
+        // Another version's line: kept as it is, so a save by this program does not lose it.
+        unknownLines_.push_back(line);
     }
 }
 
@@ -205,6 +218,7 @@ std::string TWavesifterProject::SaveToBytes() const {
         WriteLine(out, "ExternalPath", StoredFromPath(e.Path));
         WriteLine(out, "ExternalAlias", e.Alias);
     }
+    for (const auto& line : unknownLines_) out += line + "\r\n";
     return EncodeSingleByteText(out);
 }
 
@@ -215,14 +229,107 @@ void TWavesifterProject::Save() {
     if (!dir.empty()) fs::create_directories(dir, ec);
     if (ec || (!dir.empty() && !fs::is_directory(dir)))
         throw Error("Cannot create the project folder " + dir.string() + (ec ? ": " + ec.message() : ""));
+    TFileLock lock(fileName_);
+    // Another program's version since ours: our changes go onto it.
+    if (baselineFile_ == fileName_ && fs::is_regular_file(fileName_, ec)) {
+        const std::string disk = ReadFileBytes(fileName_, kMaxProjectFileSize);
+        if (disk != baselineBytes_) {
+            std::unique_ptr<TWavesifterProject> base = NewEmpty();
+            std::unique_ptr<TWavesifterProject> theirs = NewEmpty();
+            base->parseOnly_ = theirs->parseOnly_ = true;
+            base->Parse(fileName_, baselineBytes_);
+            theirs->Parse(fileName_, disk);
+            MergeChanges(*base, *theirs);
+        }
+    }
     const TDateTime previous = LastSaved;
     LastSaved = Now();
     try {
-        WriteFileAtomic(fileName_, SaveToBytes());
+        std::string bytes = SaveToBytes();
+        WriteFileAtomic(fileName_, bytes);
+        baselineFile_ = fileName_;
+        baselineBytes_ = std::move(bytes);
     } catch (...) {
         LastSaved = previous;
         throw;
     }
+}
+
+namespace {
+
+// Entries keyed by name: ours removed and added since base are applied to theirs, in their order.
+template <typename Entry, typename Key>
+std::vector<Entry> MergeEntries(const std::vector<Entry>& base, const std::vector<Entry>& ours,
+                                const std::vector<Entry>& theirs, Key key) {
+    auto find = [&](const std::vector<Entry>& list, const Entry& e) {
+        for (const auto& x : list)
+            if (key(x) == key(e)) return &x;
+        return static_cast<const Entry*>(nullptr);
+    };
+    std::vector<Entry> out;
+    for (const auto& t : theirs) {
+        const Entry* inBase = find(base, t);
+        const Entry* inOurs = find(ours, t);
+        if (inBase && !inOurs) continue;  // we removed it
+        // Our change of an entry both know wins; otherwise theirs stands.
+        out.push_back(inBase && inOurs && !(*inOurs == *inBase) ? *inOurs : t);
+    }
+    for (const auto& o : ours)
+        if (!find(base, o) && !find(out, o)) out.push_back(o);
+    return out;
+}
+
+struct TFileEntry {
+    std::string Name, Info, Alias;
+    bool operator==(const TFileEntry&) const = default;
+};
+
+} // namespace
+
+void TWavesifterProject::MergeChanges(const TWavesifterProject& base, const TWavesifterProject& disk) {
+    auto pick = [](auto& mine, const auto& b, const auto& d) {
+        if (mine == b) mine = d;
+    };
+    pick(Name, base.Name, disk.Name);
+    pick(Comments, base.Comments, disk.Comments);
+    pick(Created, base.Created, disk.Created);
+    pick(LastCutStart, base.LastCutStart, disk.LastCutStart);
+    pick(LastCutEnd, base.LastCutEnd, disk.LastCutEnd);
+    auto sameStatistics = [](const TLastStatisticsSettings& a, const TLastStatisticsSettings& b) {
+        return a.PeriodType == b.PeriodType && a.PeriodValue == b.PeriodValue && a.Interpolate == b.Interpolate &&
+               a.TimeWeighted == b.TimeWeighted && a.EmptyPeriods == b.EmptyPeriods;
+    };
+    if (sameStatistics(LastStatistics, base.LastStatistics)) LastStatistics = disk.LastStatistics;
+
+    auto entries = [](const TWavesifterProject& p) {
+        std::vector<TFileEntry> list;
+        for (int32_t i = 0; i < p.FileCount(); ++i) list.push_back({p.files_[size_t(i)], p.SignalInfo(i), p.GetAlias(i)});
+        return list;
+    };
+    const std::vector<TFileEntry> merged =
+        MergeEntries(entries(base), entries(*this), entries(disk), [](const TFileEntry& e) { return e.Name; });
+    files_.clear();
+    signalInfos_.clear();
+    aliases_.clear();
+    for (const auto& e : merged) {
+        files_.push_back(e.Name);
+        signalInfos_.push_back(e.Info.empty() ? "#" : e.Info);
+        aliases_.push_back(e.Alias);
+    }
+    struct TExternalEntry {
+        std::string Path, Alias;
+        bool operator==(const TExternalEntry&) const = default;
+    };
+    auto externals = [](const TWavesifterProject& p) {
+        std::vector<TExternalEntry> list;
+        for (const auto& e : p.external_) list.push_back({e.Path.string(), e.Alias});
+        return list;
+    };
+    const auto mergedExternal =
+        MergeEntries(externals(base), externals(*this), externals(disk), [](const TExternalEntry& e) { return e.Path; });
+    external_.clear();
+    for (const auto& e : mergedExternal) external_.push_back({e.Path, e.Alias});
+    unknownLines_ = disk.unknownLines_;
 }
 
 void TWavesifterProject::CheckFileIndex(int32_t index) const {

@@ -4,6 +4,7 @@
 // line-oriented text files: a key, one blank, the value.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,11 +44,19 @@ public:
 
     // --- File ---
     // Reads the project file. Throws ws::Error: a missing file, a wrong extension ("Invalid file type"),
-    // a damaged file, an invalid project type, a refused line. Nothing on disk changes.
+    // a damaged file, an invalid project type. Lines this program does not know are kept for the next
+    // save (after the known lines, in their order) and one warning through the bridge names the file and
+    // their count. A single-file project first completes or undoes an interrupted overwrite of itself
+    // (project/overwrite_switch.h).
     virtual void Load(const std::filesystem::path& fileName);
     // Writes the project file atomically (creating the folder) and sets LastSaved. ws::Error on failure;
-    // the previous file stays as it was.
+    // the previous file stays as it was. The save holds the project's lock (core/file_lock.h); when another
+    // program changed the file since this one read or wrote it, its version is read under the lock and
+    // this one's changes are applied to it (files, aliases, externals, members, fields), so nobody's
+    // addition is lost. Without such a version (a new project, another name) the file is written as held.
     virtual void Save();
+    // Lines of the file this program does not know, kept as read.
+    const std::vector<std::string>& UnknownLines() const { return unknownLines_; }
     // The bytes Save writes (Windows-1252, CR LF).
     std::string SaveToBytes() const;
 
@@ -99,6 +108,10 @@ public:
     TProjectEnvironment& Environment() const { return *environment_; }
 
 protected:
+    // An empty project of the same type and environment, to read another version of the file into.
+    virtual std::unique_ptr<TWavesifterProject> NewEmpty() const = 0;
+    // This project's changes since base, applied to disk; this project then holds the result.
+    virtual void MergeChanges(const TWavesifterProject& base, const TWavesifterProject& disk);
     // Keys only one project type knows; false for a key it does not know.
     virtual bool HandleLine(const std::string& key, const std::string& value, const std::string& line);
     virtual void WriteTypeHeader(std::string& out) const;
@@ -115,9 +128,17 @@ protected:
     std::vector<std::string> aliases_;
     std::vector<TExternalFile> external_;
     bool typeRead_ = false;
+    std::vector<std::string> unknownLines_;
+    // Set on a version read only to merge with: members are named, not loaded.
+    bool parseOnly_ = false;
 
 private:
+    // Load without the side effects: reads bytes as the file fileName.
+    void Parse(const std::filesystem::path& fileName, const std::string& bytes);
     void ReadLine(const std::string& line);
+    // The file as this object last read or wrote it, to tell another program's change.
+    std::filesystem::path baselineFile_;
+    std::string baselineBytes_;
     void CheckFileIndex(int32_t index) const;
 };
 

@@ -47,3 +47,33 @@ TEST(AddFilesToProject, CopiesChartsWithTheirAppearanceAndReportsTheOnesThatFail
     EXPECT_EQ(again.Failed[0].Reason, "A file of that name is in the project folder already");
     EXPECT_EQ(project.FileCount(), 2);
 }
+
+TEST(AddFilesToProject, AProjectFileThatCannotBeWrittenKeepsNoCopies) {
+    wstest::TempDir dir("app-addfiles-fail");
+    wstest::SampleProject sample(dir.path());
+    ASSERT_NE(sample.project, nullptr);
+    TSingleFileProject& project = *sample.project;
+    const fs::path folder = project.ProjectDirectory();
+    wstest::WriteSmallSignalChart(dir.path() / "small.SDX");
+    wstest::WriteAll(dir.path() / "small.SDX.SCT", "appearance");
+    tFileHandler handler;
+    TAddFilesRequest request;
+    request.Files = {dir.path() / "small.SDX"};
+    const int count = project.FileCount();
+
+    fs::permissions(project.FileName(), fs::perms::owner_read);  // write-protected
+    const TAddFilesResult failed = AddFilesToProject(project, handler, request);
+    EXPECT_NE(failed.ProjectSaveError.find("write-protected"), std::string::npos) << failed.ProjectSaveError;
+    EXPECT_TRUE(failed.Added.empty());
+    EXPECT_EQ(project.FileCount(), count);
+    EXPECT_FALSE(fs::exists(folder / "small.SDX"));
+    EXPECT_FALSE(fs::exists(folder / "small.SDX.SCT"));
+    EXPECT_EQ(handler.Find(folder / "small.SDX"), nullptr);
+
+    // After the fault a second try adds the file.
+    fs::permissions(project.FileName(), fs::perms::owner_read | fs::perms::owner_write);
+    const TAddFilesResult retry = AddFilesToProject(project, handler, request);
+    EXPECT_TRUE(retry.ProjectSaveError.empty()) << retry.ProjectSaveError;
+    ASSERT_EQ(retry.Added.size(), 1u);
+    EXPECT_EQ(project.FileCount(), count + 1);
+}

@@ -188,23 +188,29 @@ TEST_F(ProjectFileTest, AnyLineEndReadsTheSame) {
     }
 }
 
-TEST_F(ProjectFileTest, UnknownCommandAsksAndAbortFails) {
+TEST_F(ProjectFileTest, UnknownLinesSurviveLoadAndSaveWithOneWarning) {
+    // Lines another version wrote: kept byte for byte after the known lines, in their order.
+    const std::string unknown = "View 1 2 3\r\nColour-Scheme dark; caf\xe9\r\nView 4\r\n";
     const fs::path file = SfpPath("Trip");
-    WriteAll(file, Minimal("SFP", "View 1 2 3\r\n"));
-    {
-        TSingleFileProject p(env_);
-        p.Load(file);  // OK is the default answer: the line is skipped
-        ASSERT_EQ(ui_.Questions.size(), 1u);
-        EXPECT_EQ(ui_.Questions[0].Text, "Unknown command: View 1 2 3");
-    }
-    ui_.Answers.push_back(DialogButton::Abort);
+    WriteAll(file, Minimal("SFP", "View 1 2 3\r\nFile 0 Trip.DAT\r\nColour-Scheme dark; caf\xe9\r\nView 4\r\n"));
     TSingleFileProject p(env_);
-    try {
-        p.Load(file);
-        FAIL() << "loaded";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Unknown command: View 1 2 3");
-    }
+    p.Load(file);
+    EXPECT_TRUE(ui_.Questions.empty());
+    ASSERT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_NE(ui_.Messages[0].Text.find(file.string()), std::string::npos) << ui_.Messages[0].Text;
+    EXPECT_NE(ui_.Messages[0].Text.find(" 3 line(s)"), std::string::npos) << ui_.Messages[0].Text;
+    EXPECT_EQ(p.FileCount(), 1);
+    p.Save();
+    const std::string saved = ReadAll(file);
+    ASSERT_GE(saved.size(), unknown.size());
+    EXPECT_EQ(saved.substr(saved.size() - unknown.size()), unknown);
+    // A second round changes nothing of them.
+    TSingleFileProject q(env_);
+    q.Load(file);
+    q.Save();
+    const std::string again = ReadAll(file);
+    EXPECT_EQ(again.substr(again.size() - unknown.size()), unknown);
+    EXPECT_EQ(q.UnknownLines().size(), 3u);
 }
 
 TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndLeftAsTheyWere) {
