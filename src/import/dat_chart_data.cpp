@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "core/regional_settings.h"
 #include "core/text_codec.h"
+#include "core/user_interface.h"
 #include "import/dat_line_parser.h"
 #include "import/recorder_models.h"
 #include "model/signal_definition_manager.h"
@@ -539,6 +540,7 @@ void DatChartReader::ReadData(std::string_view line, bool hasEnd) {
 
     bool more = true;
     while (more) {
+        CheckStop("load");
         if (!line.empty()) {
             const size_t n = SplitFields(line, sep, fields.data(), need);
             if (!hasEnd && n < need) {
