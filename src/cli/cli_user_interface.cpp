@@ -8,6 +8,8 @@
 #include <iostream>
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 #include "charts/wavesifter_result_data.h"
 #include "cli/command.h"
 #include "core/user_interface.h"
@@ -75,6 +77,10 @@ void ArmTestTrip() {
 void SetUpInterrupts() {
     Install();
     ArmTestTrip();
+}
+
+void StopAfterArguments(CLI::App& app) {
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) sub->parse_complete_callback([] { CheckStop("arguments"); });
 }
 
 TInterruptGuard::TInterruptGuard() { Install(); }

@@ -7,6 +7,10 @@
 #include "app/headless_user_interface.h"
 #include "operations/operation.h"
 
+namespace CLI {
+class App;
+}
+
 namespace ws::cli {
 
 // Called first thing in main: Ctrl-C (SIGINT) and SIGTERM no longer end the process but request a stop
@@ -15,6 +19,9 @@ namespace ws::cli {
 // STAGE is empty); "STAGE:N:wait" instead writes "Waiting at STAGE" to stderr there and waits for a real
 // signal, so that a test can interrupt a command at a known point without timing.
 void SetUpInterrupts();
+// Makes the end of argument handling a cancel point ("arguments") for every subcommand of the app, so
+// that a command interrupted while its arguments were read does not start.
+void StopAfterArguments(CLI::App& app);
 
 // Kept for the commands that scope their cancel handling: the handling is process-wide since
 // SetUpInterrupts, so the guard only makes sure it is in place.

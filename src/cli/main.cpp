@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         CLI::App* sub = app.add_subcommand(c.name, c.description);
         c.setup(*sub);
     }
+    StopAfterArguments(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using wstest::CliRun;
 using wstest::Slurp;
 
 // Sets an environment variable for the runs of one scope (the tool inherits it).
@@ -48,7 +49,9 @@ protected:
             const std::string name = entry.path().filename().string();
             if (name == "stdout.txt" || name == "stderr.txt") continue;
             names.insert(name);
-            if (inputs_.count(name)) EXPECT_EQ(Slurp(entry.path()), inputs_.at(name)) << name << " changed";
+            if (inputs_.count(name)) {
+                EXPECT_EQ(Slurp(entry.path()), inputs_.at(name)) << name << " changed";
+            }
         }
         EXPECT_EQ(names, (std::set<std::string>{"wave.SDX", "s.DAT"}));
     }
@@ -62,6 +65,8 @@ TEST_F(CancelCliTest, StopAtEveryStageWritesNothing) {
         std::string trip, args;
     } cases[] = {
         {"arguments:1", stats},
+        {"arguments:2", stats},
+        {"arguments:1", "info wave.SDX"},
         {"load:1", stats},
         {"load:2", stats},
         {"compute:1", stats},
