@@ -28,9 +28,12 @@ struct TPeriodicStatisticsResult {
 };
 
 // ws::Error "No output file given (-o)", "Error: the chart offers no signal for statistics",
-// "Signal index I is out of range: ...", the operation's error or the reading error. Outputs that are
-// the chart or each other, or that cannot be written, are refused before anything is read; each file
-// is written whole or not at all, and a chart this run created goes again when the CSV fails.
+// "Signal index I is out of range: ...", "Not enough memory for the statistics: ...", the operation's
+// error or the reading error. Outputs that are the chart or each other, or that cannot be written, are
+// refused before anything is read; each file is written whole or not at all, and a chart this run
+// created goes again when the CSV fails. The periods are written as they are computed, so memory does
+// not grow with their number. A stop (StopRequested, the operation's cancel) seen at any stage up to
+// the commit gives Cancelled with nothing written.
 TPeriodicStatisticsResult PeriodicStatisticsToChart(const TPeriodicStatisticsRequest& request,
                                                     const TOperationRunner& run);
 

@@ -1,27 +1,36 @@
 #pragma once
-// Running operations from the command line: progress on stderr, Ctrl-C cancels the running operation
-// cleanly (the operation stops at its next progress report and nothing is written).
+// Running operations from the command line: progress on stderr, Ctrl-C cancels the running command
+// cleanly at any stage (it stops at its next cancel point and nothing is written).
 #include <atomic>
 #include <csignal>
 
 #include "app/headless_user_interface.h"
 #include "operations/operation.h"
 
+namespace CLI {
+class App;
+}
+
 namespace ws::cli {
 
-// Catches Ctrl-C (SIGINT) and SIGTERM for its lifetime instead of letting them end the process, so that
-// a command can stop between its steps and leave no half-written file. The previous handlers come back
-// when it goes.
+// Called first thing in main: Ctrl-C (SIGINT) and SIGTERM no longer end the process but request a stop
+// (RequestStop), which loaders, operations and writers honour at their next cancel point. For tests,
+// WAVESIFTER_TEST_STOP_AT="STAGE:N" trips the stop at the Nth cancel point of STAGE (any stage when
+// STAGE is empty); "STAGE:N:wait" instead writes "Waiting at STAGE" to stderr there and waits for a real
+// signal, so that a test can interrupt a command at a known point without timing.
+void SetUpInterrupts();
+// Makes the end of argument handling a cancel point ("arguments") for every subcommand of the app, so
+// that a command interrupted while its arguments were read does not start.
+void StopAfterArguments(CLI::App& app);
+
+// Kept for the commands that scope their cancel handling: the handling is process-wide since
+// SetUpInterrupts, so the guard only makes sure it is in place.
 class TInterruptGuard {
 public:
     TInterruptGuard();
-    ~TInterruptGuard();
     TInterruptGuard(const TInterruptGuard&) = delete;
     TInterruptGuard& operator=(const TInterruptGuard&) = delete;
     static bool Interrupted();
-
-private:
-    struct sigaction oldInt_ {}, oldTerm_ {};
 };
 
 // The headless bridge that also hears Ctrl-C: the operation runner then asks "Cancel operation?",

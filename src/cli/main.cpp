@@ -2,6 +2,7 @@
 #include <clocale>
 #include <iostream>
 
+#include "cli/cli_user_interface.h"
 #include "cli/command.h"
 #include "core/errors.h"
 
@@ -27,6 +28,8 @@ void SetExitCode(int code) { g_exitCode = code; }
 
 int main(int argc, char** argv) {
     using namespace ws::cli;
+    // First of all, so that Ctrl-C is a clean cancel at every stage, argument handling included.
+    SetUpInterrupts();
     CLI::App app{"wavesifter-cli: headless batch tool of the Wavesifter workbench"};
     app.require_subcommand(1);
     auto& reg = Registry();
@@ -35,12 +38,16 @@ int main(int argc, char** argv) {
         CLI::App* sub = app.add_subcommand(c.name, c.description);
         c.setup(*sub);
     }
+    StopAfterArguments(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         // Help and version end with 0; every argument error, told by the parser, with the tool's one
         // failure code rather than the parser's own (104, 106, 109 ...).
         return app.exit(e) == 0 ? 0 : 1;
+    } catch (const ws::eCancelled&) {
+        ReportCancelled();
+        return ExitCancelled;
     } catch (const ws::Error& e) {
         std::cerr << e.what() << "\n";
         return 1;

@@ -7,6 +7,7 @@
 // started an operation); a running operation's worker never calls it directly, its requests are
 // answered from the operation runner's wait loop.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,5 +86,23 @@ public:
     // operation through the status window's close or Cancel. The runner then asks "Cancel operation?".
     virtual bool CancelRequested() { return false; }
 };
+
+// --- Stopping from outside the operation runner (Ctrl-C and SIGTERM in the command-line tool) ---
+// A process-wide stop request. Loaders, writers and use cases poll it at their cancel points; a use
+// case checks it once more right before committing its outputs, so a stop seen in time leaves nothing
+// written. The request is a lock-free flag: a signal handler may set it.
+void RequestStop() noexcept;
+bool StopRequested() noexcept;
+void ClearStopRequest() noexcept;
+
+// A cancel point: raises eCancelled when a stop was requested. stage names the kind of work polling
+// ("load", "compute", "write", "commit", ...) for the test trip below. Cheap enough for every record.
+void CheckStop(const char* stage);
+
+// Test trip: the nth call of CheckStop(stage) (of any stage when stage is empty) runs action first;
+// the default action requests the stop, so that call raises eCancelled. One trip at a time; cleared
+// when it has fired or by ClearStopTrip.
+void SetStopTrip(std::string stage, int64_t nth, std::function<void()> action = RequestStop);
+void ClearStopTrip();
 
 } // namespace ws

@@ -11,6 +11,7 @@
 
 #include "core/save_target.h"
 #include "core/text_codec.h"
+#include "core/user_interface.h"
 
 namespace ws {
 
@@ -168,17 +169,25 @@ void tBinaryWriteStream::FlushBuffer() {
 }
 
 void tBinaryWriteStream::WriteSlow(const void* src, size_t n) {
+    CheckStop("write");  // every full buffer: a stop leaves only the temporary file, removed
+    prepared_ = false;
     FlushBuffer();
     if (n >= kBufferSize) WriteFd(src, n);  // point blocks go straight from memory to the file
     else buffer_.append(static_cast<const char*>(src), n);
 }
 
-void tBinaryWriteStream::Commit() {
+void tBinaryWriteStream::Prepare() {
     if (fd_ < 0) return;  // memory mode: nothing to do
     FlushBuffer();
     // The data must be on disk before the new name points at it, or a crash could leave an empty file.
     if (::fdatasync(fd_) != 0)
         throw Error("Error in writing \"" + target_.string() + "\". " + SystemReason(errno));
+    prepared_ = true;
+}
+
+void tBinaryWriteStream::Commit() {
+    if (fd_ < 0) return;  // memory mode: nothing to do
+    if (!prepared_ || !buffer_.empty()) Prepare();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {

@@ -87,7 +87,9 @@ public:
     uint64_t Position() const { return written_ + buffer_.size(); }
     // Memory mode: the bytes written so far.
     const std::string& Data() const { return buffer_; }
-    // File mode: flushes, syncs, closes and renames the temporary file over the target.
+    // File mode: writes what is buffered and syncs it to disk, so that a following Commit only renames.
+    void Prepare();
+    // File mode: prepares (unless done), closes and renames the temporary file over the target.
     void Commit();
 
 private:
@@ -100,6 +102,7 @@ private:
     std::string buffer_;
     uint64_t written_ = 0;
     int fd_ = -1;
+    bool prepared_ = false;
     std::filesystem::path target_;
     std::filesystem::path temp_;
 };

@@ -7,6 +7,7 @@
 
 #include <sys/mman.h>
 
+#include "core/user_interface.h"
 #include "model/signal_definition_manager.h"
 
 namespace ws {
@@ -141,6 +142,7 @@ void TMasterSignalFile::ReadPoints(tBinaryStream& s, uint8_t version) {
         if (version >= 2) {
             // Straight from the file into the array, slice by slice.
             for (int32_t done = 0; done < count;) {
+                CheckStop("load");
                 const int32_t n = std::min(kSlicePoints, count - done);
                 ReadRawBlock(s, out + done, static_cast<size_t>(n) * kPointBytes);
                 ClearPadding(out + done, n);
@@ -149,6 +151,7 @@ void TMasterSignalFile::ReadPoints(tBinaryStream& s, uint8_t version) {
         } else {
             uint8_t rec[kOldPointBytes];
             for (int32_t i = 0; i < count; ++i) {
+                if ((i & (kSlicePoints - 1)) == 0) CheckStop("load");
                 s.Guard();
                 s.Read(rec, sizeof rec);
                 SignalPoint& p = out[i];

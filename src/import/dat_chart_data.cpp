@@ -14,6 +14,7 @@
 #include "core/read_warnings.h"
 #include "core/text_codec.h"
 #include "core/text_lines.h"
+#include "core/user_interface.h"
 #include "import/dat_line_parser.h"
 #include "import/recorder_models.h"
 #include "model/signal_definition_manager.h"
@@ -567,6 +568,7 @@ void DatChartReader::ReadData(std::string_view line, bool hasEnd) {
 
     bool more = true;
     while (more) {
+        CheckStop("load");
         if (!line.empty()) {
             const size_t n = SplitFields(line, sep, fields.data(), need);
             if (!hasEnd && n < need) {

@@ -7,9 +7,7 @@
 
 namespace ws {
 
-namespace {
-
-void Validate(const TStatisticsInput& input) {
+void ValidateStatisticsInput(const TStatisticsInput& input) {
     if (!input.Series) throw Error("Error");
     switch (input.PeriodType) {
     case TTimePeriodType::tpMin:
@@ -30,11 +28,9 @@ void Validate(const TStatisticsInput& input) {
     }
 }
 
-} // namespace
-
 std::unique_ptr<TStatisticsChartData> CreateTimeStatisticsChart(const TStatisticsInput& input,
                                                                 const std::function<void(double)>& progress) {
-    Validate(input);
+    ValidateStatisticsInput(input);
     const DataSeriesListPtr list = TTimeStatisticsFilter::ComputeTimeStatistics(input, progress);
     const std::string name = input.Series->GetName();
     std::unique_ptr<TSignalDocument> chart = CreateSeriesListChart(*list, name, false);
@@ -82,7 +78,7 @@ std::unique_ptr<TWavesifterResultData> TOperationTimeStatistics::Run(TOperationI
         {StepValidateInput,
          [&] {
              RequestUserInput();
-             Validate(input->Statistics);
+             ValidateStatisticsInput(input->Statistics);
          }},
         {"Calculating Statistics",
          [&] { result = CreateTimeStatisticsChart(input->Statistics, [this](double f) { ReportFraction(f); }); }},

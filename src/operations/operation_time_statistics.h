@@ -19,6 +19,9 @@ class TWavesifterProject;
 std::unique_ptr<TStatisticsChartData> CreateTimeStatisticsChart(const TStatisticsInput& input,
                                                                 const std::function<void(double)>& progress = {});
 
+// ws::Error unless the input names a series and a period this program computes and a chart can hold.
+void ValidateStatisticsInput(const TStatisticsInput& input);
+
 // The project keeps the last statistics settings for "Use project"; saved when it has a file (a project
 // that cannot be saved keeps them for this session).
 void RememberStatisticsSettings(TWavesifterProject& project, const TStatisticsInput& input);

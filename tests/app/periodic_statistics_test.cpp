@@ -6,9 +6,11 @@
 #include "charts/document_factory.h"
 #include "charts/statistics_chart_data.h"
 #include "core/errors.h"
+#include "core/user_interface.h"
 #include "support/direct_operation_runner.h"
 #include "support/small_signal_chart.h"
 #include "support/temp_dir.h"
+#include "support/wave_signal_chart.h"
 
 using namespace ws;
 namespace fs = std::filesystem;
@@ -79,4 +81,68 @@ TEST(PeriodicStatisticsToChart, ErrorsWriteNothing) {
     }
     EXPECT_FALSE(fs::exists(dir.path() / "e.STA"));
     EXPECT_FALSE(fs::exists(dir.path() / "e.csv"));
+}
+
+// A stop at any stage up to the commit: the use case ends as cancelled, the outputs stay as they were
+// (absent, or the previous run's files), the input is untouched and no temporary or spool file is left.
+// The trip fires at the Nth cancel point of a stage; that it fired is checked, so every stage is reached.
+TEST(PeriodicStatisticsToChart, StopAtEveryStageWritesNothing) {
+    wstest::TempDir dir("app-stats-stop");
+    const fs::path chart = dir.path() / "wave.SDX";
+    // 70,000 points: two load slices, hundreds of compute points with "10 Points", megabytes to write.
+    wstest::WriteWaveSignalChart(chart, 70'000);
+    const std::string input = wstest::ReadAll(chart);
+    struct Case {
+        const char* stage;
+        int64_t nth;
+        bool previousOutputs;
+    } cases[] = {
+        {"arguments", 1, false}, {"load", 1, false},  {"load", 2, true},    {"compute", 1, false},
+        {"compute", 50, true},   {"write", 1, false}, {"write", 30, true},  {"commit", 1, false},
+        {"commit", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stage) + " #" + std::to_string(c.nth));
+        TPeriodicStatisticsRequest request;
+        request.Chart = chart;
+        request.Period = {TTimePeriodType::tpPoint, 10};
+        request.Output = dir.path() / "w.STA";
+        request.Csv = dir.path() / "w.csv";
+        fs::remove(request.Output);
+        fs::remove(request.Csv);
+        if (c.previousOutputs) {
+            wstest::WriteAll(request.Output, "old chart");
+            wstest::WriteAll(request.Csv, "old rows");
+        }
+        bool fired = false;
+        SetStopTrip(c.stage, c.nth, [&fired] {
+            fired = true;
+            RequestStop();
+        });
+        const TPeriodicStatisticsResult result = PeriodicStatisticsToChart(request, wstest::DirectOperationRunner());
+        ClearStopTrip();
+        ClearStopRequest();
+        EXPECT_TRUE(fired);
+        EXPECT_TRUE(result.Cancelled);
+        if (c.previousOutputs) {
+            EXPECT_EQ(wstest::ReadAll(request.Output), "old chart");
+            EXPECT_EQ(wstest::ReadAll(request.Csv), "old rows");
+        } else {
+            EXPECT_FALSE(fs::exists(request.Output));
+            EXPECT_FALSE(fs::exists(request.Csv));
+        }
+        EXPECT_EQ(wstest::ReadAll(chart), input);
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "wave.SDX" || name == "w.STA" || name == "w.csv") << name;
+        }
+    }
+    // The same run without a stop completes: 7,000 periods of 10 points.
+    TPeriodicStatisticsRequest request;
+    request.Chart = chart;
+    request.Period = {TTimePeriodType::tpPoint, 10};
+    request.Output = dir.path() / "w.STA";
+    const TPeriodicStatisticsResult result = PeriodicStatisticsToChart(request, wstest::DirectOperationRunner());
+    EXPECT_FALSE(result.Cancelled);
+    EXPECT_EQ(result.PeriodCount, 7000);
 }
