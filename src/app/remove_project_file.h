@@ -1,6 +1,6 @@
 #pragma once
-// Takes a chart file out of a project: its document is closed, the entry removed (and the file deleted
-// when asked) and the project saved.
+// Takes a chart file out of a project: its document is closed, the entry removed and the project saved,
+// then (when asked) the file and its companions deleted.
 #include <cstdint>
 
 namespace ws {
@@ -13,8 +13,9 @@ struct TRemoveProjectFileRequest {
     bool DeleteFiles = true;  // also delete the file from the disk
 };
 
-// Windows that show the document close before. ws::ERangeError outside the entries, ws::Error when the
-// project cannot be written.
+// Windows that show the document close before. ws::ERangeError outside the entries; ws::Error when the
+// project cannot be written (nothing changed then) or when a file could not be deleted (naming each with
+// the system's reason; the entry is gone from the project).
 void RemoveProjectFile(TWavesifterProject& project, tFileHandler& handler, const TRemoveProjectFileRequest& request);
 
 } // namespace ws

@@ -1,6 +1,7 @@
 // wavesifter-cli new-group GRPFILE: a multi-file project from a logger group file.
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/command_projects.h"
 #include "app/data_root_request.h"
@@ -14,12 +15,12 @@ namespace {
 
 struct NewGroupOptions {
     std::string groupFile;
-    std::string home;
+    std::optional<std::string> home;  // given empty: an error
     bool overwrite = false;
 };
 
 void RunNewGroup(const NewGroupOptions& o) {
-    const auto root = DataRootForCommand(o.home);
+    const auto root = DataRootForHomeOption(o.home);
     TNewGroupProjectRequest request;
     request.GroupFile = o.groupFile;
     request.Overwrite = o.overwrite;

@@ -1,6 +1,7 @@
 // wavesifter-cli new-project DATFILE: a single-file project below the data root, from a logger file.
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/command_projects.h"
 #include "app/data_root_request.h"
@@ -16,12 +17,12 @@ struct NewProjectOptions {
     std::string dataFile;
     std::string name;
     std::string description;
-    std::string home;
+    std::optional<std::string> home;  // given empty: an error
     bool overwrite = false;
 };
 
 void RunNewProject(const NewProjectOptions& o) {
-    TCommandProjects projects(DataRootForCommand(o.home));
+    TCommandProjects projects(DataRootForHomeOption(o.home));
     TNewProjectRequest request;
     request.DataFile = o.dataFile;
     request.Name = o.name;

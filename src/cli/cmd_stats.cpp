@@ -96,7 +96,7 @@ void RunStats(const StatsOptions& o) {
     request.Output = o.output;
     request.Csv = o.csv;
 
-    // Ctrl-C is caught from the operation's start until the files are written.
+    // Ctrl-C is honoured from the start of the run until the files are renamed into place.
     std::optional<TInterruptGuard> interrupts;
     const TPeriodicStatisticsResult result =
         PeriodicStatisticsToChart(request, [&](const OperationFactory& f, TOperationInput& in) {

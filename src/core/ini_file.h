@@ -18,6 +18,10 @@ public:
     TIniFile() = default;
     // Reads the file when it exists; ws::Error when it exists but cannot be read (a folder, no permission).
     explicit TIniFile(std::filesystem::path fileName);
+    // Named but not read: the program's defaults when the file cannot be read. A save reads the file
+    // under its lock first, so it fails while the file stays unreadable and never writes over it.
+    struct UnreadTag {};
+    TIniFile(std::filesystem::path fileName, UnreadTag) : fileName_(std::move(fileName)) {}
 
     const std::filesystem::path& FileName() const { return fileName_; }
     // Writes the whole file atomically, creating its folder when missing. The save holds the file's lock

@@ -30,6 +30,15 @@ TProgramSettings::TProgramSettings(const std::filesystem::path& dataRoot, const 
     ReadAll();
 }
 
+TProgramSettings::TProgramSettings(const std::filesystem::path& dataRoot, TIniFile::UnreadTag tag)
+    : dataRoot_(dataRoot), ini_(SettingsFilePath(dataRoot), tag) {
+    ReadAll();
+}
+
+std::unique_ptr<TProgramSettings> TProgramSettings::Defaults(const std::filesystem::path& dataRoot) {
+    return std::unique_ptr<TProgramSettings>(new TProgramSettings(dataRoot, TIniFile::UnreadTag{}));
+}
+
 void TProgramSettings::ReadAll() {
     top_ = ini_.ReadInteger(kPlacement, "Top", 0);
     left_ = ini_.ReadInteger(kPlacement, "Left", 0);

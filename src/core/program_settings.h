@@ -3,6 +3,7 @@
 // folder, recent projects, display options and the saved level templates of event analysis.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     // Reads <dataRoot>/settings/wavesifter.ini (or iniFile when given). ws::Error when the file exists
     // but cannot be read.
     explicit TProgramSettings(const std::filesystem::path& dataRoot, const std::filesystem::path& iniFile = {});
+    // The defaults, for a program that starts although its settings file cannot be read; the file is not
+    // read, and saving fails (with the reason) while it stays unreadable.
+    static std::unique_ptr<TProgramSettings> Defaults(const std::filesystem::path& dataRoot);
 
     // Writes every value held here into the INI file and saves it (atomic). The program calls it at exit.
     // Under the file's lock the templates and recent projects another program stored since are read
@@ -75,6 +79,8 @@ public:
     const TIniFile& IniFile() const { return ini_; }
 
 private:
+    TProgramSettings(const std::filesystem::path& dataRoot, TIniFile::UnreadTag);
+
     void ReadAll();
     void WriteAll();
     void WriteRecentProjects();

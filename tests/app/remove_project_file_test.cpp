@@ -44,3 +44,32 @@ TEST(RemoveProjectFile, ClosesRemovesAndSaves) {
         EXPECT_EQ(std::string(e.what()), "List out of bounds");
     }
 }
+
+// A file that cannot be deleted (here a folder with something in it where the chart's companion
+// would be) is reported by name; the entry is gone and the chart itself deleted.
+TEST(RemoveProjectFile, AFailedDeleteIsReportedNamingTheFile) {
+    wstest::TempDir dir("app-remove-fail");
+    wstest::SampleProject sample(dir.path());
+    ASSERT_NE(sample.project, nullptr);
+    TSingleFileProject& project = *sample.project;
+    tFileHandler handler;
+    wstest::WriteSmallSignalChart(dir.path() / "a.SDX");
+    TAddFilesRequest add;
+    add.Files = {dir.path() / "a.SDX"};
+    ASSERT_EQ(AddFilesToProject(project, handler, add).Added.size(), 1u);
+    const fs::path a = project.FilePath(1);
+    const fs::path stuck = a.string() + ".BIN";
+    fs::create_directories(stuck / "inside");
+    try {
+        RemoveProjectFile(project, handler, {1, true});
+        FAIL() << "a failed delete was not reported";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(stuck.string()), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(stuck / "inside"));
+    TProjectEnvironment env;
+    TSingleFileProject read(env);
+    read.Load(project.FileName());
+    EXPECT_EQ(read.FileCount(), 1);
+}

@@ -2,6 +2,7 @@
 // Shared pieces of the workbench tests: a throw-away data root, generated logger files, and a main
 // window whose dialogs and questions are answered by the test instead of a person.
 #include <QDialog>
+#include <qcustomplot.h>
 #include <QDialogButtonBox>
 #include <QPushButton>
 
@@ -94,6 +95,13 @@ inline QString Messages(ws::ui::TMainForm& w) {
     for (const ws::UserMessage& m : w.Ui().MessageLog())
         list << QString::fromStdString(m.Caption + ": " + m.Text);
     return list.join(QLatin1Char('\n'));
+}
+
+// Entries in a chart's legend (its grid counts empty cells as items too).
+inline int LegendEntries(const QCustomPlot* plot) {
+    int n = 0;
+    for (int i = 0; i < plot->legend->itemCount(); ++i) n += plot->legend->item(i) ? 1 : 0;
+    return n;
 }
 
 } // namespace wstest

@@ -49,7 +49,9 @@ TChartPlot::TChartPlot(QWidget* parent) : QCustomPlot(parent), ticker_(new TTime
     plotLayout()->setRowStretchFactor(1, 0.001);
     subTitleElement_->setVisible(false);
     title_->setVisible(false);
-    // Legend in its own row under the axis rectangle, filled across and wrapped to the width.
+    // Legend in its own row under the axis rectangle, filled across and wrapped to the width; only
+    // SyncLegendAndAxes puts series into it.
+    setAutoAddPlottableToLegend(false);
     axisRect()->insetLayout()->take(legend);
     plotLayout()->addElement(3, 0, legend);
     plotLayout()->setRowStretchFactor(3, 0.001);

@@ -481,17 +481,15 @@ bool TMasterChartForm::SaveChart() {
             std::optional<std::string> alias =
                 ui.InputText("Change Alias", "Enter the new alias", name.filename().string());
             if (!alias) return false;
-            // The window keeps the document until it is saved; the file handler then takes it over.
-            std::string projectError;
-            bool projectSaved = false;
-            document_ = SaveIntoProject(std::move(owned_), *alias, &projectSaved, &projectError);
-            if (!projectSaved)
-                ui.ShowMessage({"Save Chart",
-                                "The chart was saved, but the project file could not be written: " + projectError,
-                                MessageType::Warning});
+            // The window keeps the document until it is saved and listed; the file handler then takes it
+            // over. A failed project save takes the chart file away again, so the window still holds it.
+            document_ = SaveIntoProject(std::move(owned_), *alias);
         }
     } catch (const std::exception& e) {
-        ui.ShowMessage({"Save Chart", e.what(), MessageType::Error});
+        ui.ShowMessage({"Save Chart",
+                        std::string("The chart was not saved: ") + e.what() +
+                            "\nThe chart stays open; free space or fix the folder's permissions and save again.",
+                        MessageType::Error});
         return false;
     }
     SetModified(false);

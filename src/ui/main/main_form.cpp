@@ -47,7 +47,19 @@ namespace fs = std::filesystem;
 
 TMainForm::TMainForm(const fs::path& dataRoot, QWidget* parent) : QMainWindow(parent), root_(dataRoot) {
     // Settings, unit catalogue, the bridge and the project manager.
-    settings_ = std::make_unique<TProgramSettings>(root_);
+    try {
+        settings_ = std::make_unique<TProgramSettings>(root_);
+    } catch (const std::exception& e) {
+        // The program starts on its defaults and leaves the file as it is; the reason is shown once the
+        // window is up.
+        settings_ = TProgramSettings::Defaults(root_);
+        QTimer::singleShot(0, this, [this, message = std::string(e.what())] {
+            ui_->ShowMessage({"Settings",
+                              message + "\nThe program runs with its default settings and leaves the file "
+                                        "as it is. Settings changed now cannot be saved until the file can be read.",
+                              MessageType::Warning});
+        });
+    }
     try {
         std::error_code ec;
         if (fs::exists(UnitsFilePath(root_), ec)) SignalDefinitionManager().LoadFile(UnitsFilePath(root_));

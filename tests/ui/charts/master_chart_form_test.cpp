@@ -231,7 +231,7 @@ private slots:
         d->Prepare(plot, true, 0);
         d->CheckAll();
         QVERIFY(plot->legend->visible());
-        QCOMPARE(plot->legend->itemCount(), 2);
+        QCOMPARE(wstest::LegendEntries(plot), 2);
         QCOMPARE(plot->legend->layout(), static_cast<QCPLayout*>(plot->plotLayout()));
         d->Invert();
         QVERIFY(!plot->legend->visible());

@@ -540,7 +540,7 @@ private slots:
         int visible = 0;
         for (TSignalPlottable* s : plot->Series()) visible += s->visible() ? 1 : 0;
         QVERIFY(plot->legend->visible());
-        QCOMPARE(plot->legend->itemCount(), visible);
+        QCOMPARE(wstest::LegendEntries(plot), visible);
         QCOMPARE(plot->legend->layout(), static_cast<QCPLayout*>(plot->plotLayout()));
         // Table columns are named after their statistic.
         QCOMPARE(sw->TableModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Max"));
@@ -559,7 +559,7 @@ private slots:
             if (list->List()->item(i)->text() == QLatin1String("Points")) list->SetChecked(i, true);
         QVERIFY(plot->yAxis2->visible());
         QVERIFY(plot->legend->visible());
-        QCOMPARE(plot->legend->itemCount(), 2);
+        QCOMPARE(wstest::LegendEntries(plot), 2);
     }
 
     void periodicStatisticsFromTheProjectRunsEverySeries() {

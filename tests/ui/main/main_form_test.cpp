@@ -11,6 +11,7 @@
 
 #include "charts/document_factory.h"
 #include "charts/signal_document.h"
+#include "core/data_root.h"
 #include "core/program_settings.h"
 #include "import/recorder_models.h"
 #include "project/multi_file_project.h"
@@ -405,6 +406,23 @@ private slots:
         // The reason names the file.
         QVERIFY2(wstest::Messages(w).contains(QStringLiteral("Broken.DAT")), qPrintable(wstest::Messages(w)));
         QCOMPARE(w.ChartWindows().size(), 0);
+    }
+
+    // A settings file that cannot be read (here a folder in its place): the window still opens, on its
+    // defaults, says why, and leaves the file as it is when it closes.
+    void unreadableSettingsFileStartsOnDefaults() {
+        wstest::TempRoot data;
+        const fs::path settings = ws::SettingsFilePath(data.root);
+        fs::remove(settings);
+        fs::create_directories(settings / "kept");
+        ws::ui::TMainForm w(data.root);
+        wstest::Answers a;
+        a.Install(w);
+        QCoreApplication::processEvents();
+        QVERIFY2(wstest::Messages(w).contains(QString::fromStdString(settings.string())), qPrintable(wstest::Messages(w)));
+        QCOMPARE(w.Settings().Width(), 700);
+        w.close();
+        QVERIFY(fs::is_directory(settings / "kept"));
     }
 
     // Each failure names its file; a cancel is not a failure.
