@@ -658,7 +658,8 @@ void tDATChartData::Load(const std::filesystem::path& fileName, bool withData) {
     std::error_code ec;
     const auto status = std::filesystem::status(fileName, ec);
     if (ec || !std::filesystem::exists(status)) throw Error("File not found: " + fileName.string());
-    if (!std::filesystem::is_regular_file(status)) throw Error("Invalid DAT File");
+    if (!std::filesystem::is_regular_file(status))
+        throw Error("Invalid DAT File: " + fileName.string() + " is not a file (a folder or a device)");
 
     const std::string readError = "Error in reading " + fileName.string();
     std::unique_ptr<LineSource> src;
@@ -667,7 +668,11 @@ void tDATChartData::Load(const std::filesystem::path& fileName, bool withData) {
     try {
         src = std::make_unique<LineSource>(fileName);
         // Checked before anything changes, so a file that is not a DAT file leaves the document as it was.
-        if (!src->Next(line, hasEnd) || line.find('#') == std::string_view::npos) throw Error("Invalid DAT File");
+        if (!src->Next(line, hasEnd))
+            throw Error("Invalid DAT File: " + fileName.string() + " is empty");
+        if (line.find('#') == std::string_view::npos)
+            throw Error("Invalid DAT File: " + fileName.string() +
+                        ", line 1: not a logger header line (header lines start with \"#\")");
     } catch (const ReadFailure& e) {
         warnings_ = {std::string("Error in reading: ") + e.what()};
         throw Error(readError);

@@ -31,7 +31,7 @@ public:
 
     // Reads the file; without data only the header. Throws ws::Error:
     //   "File not found: <name>"       the file does not exist (the document is left as it was)
-    //   "Invalid DAT File"              a directory, an empty file, or a first line without "#"
+    //   "Invalid DAT File: <name> ..."  not a regular file, an empty file, or a first line without "#"
     //                                   (the document is left as it was)
     //   "Invalid DAT File: <name>, line <n>: ..."
     //                                   a channel count (line 4) that is not a number from 1 to

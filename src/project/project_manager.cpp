@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "charts/document_factory.h"
+#include "charts/signal_document.h"
 #include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
 #include "core/file_lock.h"
@@ -167,6 +168,16 @@ std::unique_ptr<TSingleFileProject> TProjectManager::NewSfp(const TNewSfpRequest
 
     // Read the data file before anything is written, so a bad file leaves the disk as it was.
     ResultDataPtr document = OpenDocument(request.DataFile, LoadFull, AllFileKinds, fileHandler_.ChannelDefinitions());
+    // A file with a header but not one readable data line would make a project with an empty chart.
+    if (const auto* signal = dynamic_cast<const TSignalDocument*>(document.get())) {
+        bool anyPoint = false;
+        for (int32_t i = 0; i < signal->ArrayCount() && !anyPoint; ++i) anyPoint = signal->PointCount(i) > 0;
+        if (!anyPoint) {
+            std::string text = "No data found in " + request.DataFile.string();
+            if (!document->ImportWarnings().empty()) text += ": " + document->ImportWarnings().front();
+            throw Error(text);
+        }
+    }
     if (!document->ImportWarnings().empty()) {
         std::string text = request.DataFile.filename().string() + ":";
         for (const auto& w : document->ImportWarnings()) text += "\n" + w;

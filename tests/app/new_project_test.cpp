@@ -61,13 +61,19 @@ TEST(NewProjectFromLoggerFile, RefusesWhatIsNoLoggerFileAndLeavesNothing) {
     TCommandProjects projects(home);
     wstest::WriteAll(dir.path() / "junk.DAT", "junk\n");
     wstest::WriteAll(dir.path() / "chart.SDX", "junk\n");
+    // A logger header and not one data line.
+    wstest::WriteAll(dir.path() / "Empty.DAT",
+                     "#2\tFile type:\t1\r\n#4\tChannels:\t2\r\n#5\tField Separation:\t0\r\n#6\tDecimal point:\t1\r\n"
+                     "#7\tDate def.:\t0\t0\r\n#8\tTime def.:\t0\r\n");
     struct Case {
         fs::path file;
         std::string name;
         std::string message;
     } cases[] = {
-        {dir.path() / "junk.DAT", "", "Invalid DAT File"},
+        {dir.path() / "junk.DAT", "", "Invalid DAT File: " + (dir.path() / "junk.DAT").string() +
+                                          ", line 1: not a logger header line (header lines start with \"#\")"},
         {dir.path() / "None.DAT", "", "File not found: " + (dir.path() / "None.DAT").string()},
+        {dir.path() / "Empty.DAT", "", "No data found in " + (dir.path() / "Empty.DAT").string()},
         {dir.path() / "chart.SDX", "", "Invalid file type"},
         {dir.path() / "junk.DAT", "a?b", "Invalid project name: \"a?b\""},
     };

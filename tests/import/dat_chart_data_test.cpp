@@ -439,9 +439,10 @@ TEST_F(DatReaderTest, MissingFileDirectoryAndNonDatFilesThrowAndKeepTheDocument)
     };
     const Row rows[] = {
         {dir / "nothing.dat", "File not found: " + (dir / "nothing.dat").string()},
-        {dir.path(), "Invalid DAT File"},
-        {dir.Write("empty.dat", ""), "Invalid DAT File"},
-        {dir.Write("plain.dat", "1\t01.06.2009 12:00:00\t1\r\n#4\tChannels:\t1\r\n"), "Invalid DAT File"},
+        {dir.path(), "Invalid DAT File: " + dir.path().string() + " is not a file (a folder or a device)"},
+        {dir.Write("empty.dat", ""), "Invalid DAT File: " + (dir / "empty.dat").string() + " is empty"},
+        {dir.Write("plain.dat", "1\t01.06.2009 12:00:00\t1\r\n#4\tChannels:\t1\r\n"), "Invalid DAT File: " + (dir / "plain.dat").string() +
+                                ", line 1: not a logger header line (header lines start with \"#\")"},
     };
     for (const Row& r : rows) {
         try {

@@ -121,7 +121,8 @@ TEST_F(ProjectManagerTest, BadInputLeavesNothingBehind) {
     const fs::path txt = dir_.path() / "in" / "Notes.TXT";
     WriteAll(txt, "x");
     const auto before = Snapshot(dir_.path() / "home");
-    EXPECT_EQ(ErrorOf([&] { manager_.NewSfp({garbage, "", "", std::nullopt}); }), "Invalid DAT File");
+    EXPECT_EQ(ErrorOf([&] { manager_.NewSfp({garbage, "", "", std::nullopt}); }),
+              "Invalid DAT File: " + garbage.string() + ", line 1: not a logger header line (header lines start with \"#\")");
     EXPECT_EQ(ErrorOf([&] { manager_.NewSfp({txt, "", "", std::nullopt}); }), "Invalid file type");
     EXPECT_NE(ErrorOf([&] { manager_.NewSfp({Input("1T1234.DAT"), "../escape", "", std::nullopt}); })
                   .find("Invalid project name"),

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -374,9 +375,24 @@ void TMainForm::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, charts, others] {
         for (const QString& f : others) OpenHandedOverFile(f);
         if (charts.isEmpty()) return;
-        if (projects_->CurrentSfp()) AddFilesToProject(charts);
-        else
-            for (const QString& f : charts) OpenChartFile(f);
+        // Copying into the project is asked for: the charts may come from another recording.
+        const TSingleFileProject* sfp = projects_->CurrentSfp();
+        if (sfp) {
+            QString names;
+            for (const QString& f : charts) names += QStringLiteral("\n") + QFileInfo(f).fileName();
+            const DialogButton answer = ui_->Ask(
+                {"Add to project",
+                 "Copy into the project \"" + sfp->Name + "\":" + S(names) +
+                     "\n\nYes copies them into the project; No opens them without changing the project.",
+                 MessageType::Confirmation},
+                QuestionButtons{{DialogButton::Yes, DialogButton::No, DialogButton::Cancel}, DialogButton::No});
+            if (answer == DialogButton::Yes) {
+                AddFilesToProject(charts);
+                return;
+            }
+            if (answer != DialogButton::No) return;
+        }
+        for (const QString& f : charts) OpenChartFile(f);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "import/recorder_models.h"
 #include "project/multi_file_project.h"
 #include "project/project_manager.h"
+#include "support/small_signal_chart.h"
 #include "support/workbench_fixture.h"
 #include "ui/charts/chart_child.h"
 #include "ui/charts/chart_table_model.h"
@@ -349,6 +350,28 @@ private slots:
         QCoreApplication::sendEvent(&w, &drop);
         QTRY_VERIFY(SignalWindow(w) != nullptr);
         QVERIFY(fs::exists(wb.root / "Projects/SFP/Drop/Drop.SFP"));
+    }
+
+    // A chart dropped while a project is open may come from another recording: copied only when the
+    // user says so, else opened as it is.
+    void droppedChartIsCopiedIntoTheProjectOnlyWhenAsked() {
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        wb.OpenSample("Trip.DAT", 120);
+        const int32_t before = w.Projects().CurrentSfp()->FileCount();
+        const fs::path chart = wb.root.parent_path() / "Other.SDX";
+        wstest::WriteSmallSignalChart(chart);
+        for (ws::DialogButton answer : {ws::DialogButton::No, ws::DialogButton::Yes}) {
+            wb.a.Buttons = {answer};
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(chart.string()))});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&w, &enter);
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&w, &drop);
+            QTRY_VERIFY(wb.a.Buttons.empty());  // the question was asked
+            QCOMPARE(w.Projects().CurrentSfp()->FileCount(), before + (answer == ws::DialogButton::Yes ? 1 : 0));
+        }
     }
 
     void cancelledPanelLeavesNoChartAndNoMessage() {
