@@ -38,6 +38,8 @@ ws::RegionalSettings DesktopRegional() {
 
 } // namespace
 
+constexpr int AboutAtLaunchMs = 4000;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wavesifter"));
@@ -98,10 +100,13 @@ int main(int argc, char** argv) {
         QObject::connect(&instance, &ws::ui::TSingleInstance::ActivateRequested, &window,
                          &ws::ui::TMainForm::ActivateWindow);
         window.ShowFromSettings();
-        if (window.Settings().IniFile().ReadBool("Settings_General", "ShowAbout", true)) {
+        // The About box at launch never stands in the way: not when a file was handed over (its dialogs
+        // come first), and otherwise it closes by itself after a few seconds.
+        if (file.isEmpty() && window.Settings().IniFile().ReadBool("Settings_General", "ShowAbout", true)) {
             auto* about = new ws::ui::TAboutBox(&window);
             about->setAttribute(Qt::WA_DeleteOnClose);
             about->show();
+            QTimer::singleShot(AboutAtLaunchMs, about, &QWidget::close);
         }
         // A file on the command line takes the same road as one handed over by a second start.
         const bool defaults = parser.isSet(acceptDefaults);

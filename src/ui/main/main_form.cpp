@@ -291,8 +291,7 @@ TMasterChartForm* TMainForm::CreateChartWindow(TWavesifterResultData* document,
     if (!w) return nullptr;
     QMdiSubWindow* sub = mdi_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // At most 90 % of the chart area.
-    sub->resize(std::max(300, ChartAreaWidth() * 9 / 10), std::max(200, ChartAreaHeight() * 9 / 10));
+    PlaceNewSubWindow(sub);
     w->Build();
     connect(w, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     sub->setWindowTitle(w->windowTitle());
@@ -302,6 +301,19 @@ TMasterChartForm* TMainForm::CreateChartWindow(TWavesifterResultData* document,
     }
     RefreshMainWindow();
     return w;
+}
+
+void TMainForm::PlaceNewSubWindow(QMdiSubWindow* sub) {
+    // Four fifths of the chart area, cascading down and to the right from the top left, and back to
+    // the top left before a window would reach past the visible area.
+    const QSize area = mdi_->isVisible() ? mdi_->viewport()->size() : QSize(ChartAreaWidth(), ChartAreaHeight());
+    const int w = std::min(area.width(), std::max(300, area.width() * 4 / 5));
+    const int h = std::min(area.height(), std::max(200, area.height() * 4 / 5));
+    const int step = std::max(16, sub->fontMetrics().height() + 10);  // one title bar
+    const int room = std::min(area.width() - w, area.height() - h);
+    const int places = std::max(1, room / step + 1);
+    const int k = static_cast<int>(mdi_->subWindowList().size() - 1) % places;
+    sub->setGeometry(k * step, k * step, std::max(1, w), std::max(1, h));
 }
 
 bool TMainForm::CloseAllChartWindows() {

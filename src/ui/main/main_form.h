@@ -139,6 +139,8 @@ private:
     void OnBrowserItemOpened(int category, int index);
     // The file a browser entry stands for; empty when there is none.
     std::filesystem::path BrowserItemPath(int category, int index) const;
+    // Size and place of a chart window just added: inside the visible chart area, cascading.
+    void PlaceNewSubWindow(QMdiSubWindow* sub);
     void OnBrowserContextMenu(int category, int index, const QPoint& pos);
     void ChangeAlias(int category, int index);
     void OpenFolderOf(int category, int index);

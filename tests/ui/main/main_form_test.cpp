@@ -374,6 +374,27 @@ private slots:
         }
     }
 
+    // Every new chart window lies inside the visible chart area, the later ones cascading.
+    void newChartWindowsCascadeInsideTheVisibleArea() {
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        w.resize(1000, 700);
+        QCoreApplication::processEvents();
+        wb.OpenSample("Trip.DAT", 60);
+        TMasterChartForm* data = w.ChartWindows().first();
+        for (int i = 0; i < 6; ++i) w.OpenChartWindow(ws::OpenDocument(data->GetDocument()->FileName(), ws::LoadFull, ws::AllFileKinds, nullptr), true);
+        const QRect visible(QPoint(0, 0), w.findChild<QMdiArea*>()->viewport()->size());
+        QSet<int> lefts;
+        for (TMasterChartForm* c : w.ChartWindows()) {
+            const QRect g = c->SubWindow()->geometry();
+            QVERIFY2(visible.contains(g), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                         .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                                                         .arg(visible.width()).arg(visible.height())));
+            lefts.insert(g.x());
+        }
+        QVERIFY(lefts.size() > 1);  // cascaded, not stacked on one spot
+    }
+
     void cancelledPanelLeavesNoChartAndNoMessage() {
         wstest::Workbench wb;
         TMainForm& w = wb.w;
