@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -147,7 +148,12 @@ TEST_F(ConcurrentSaves, TwoRunsAtOnceKeepBothChangesOrOneFailsCleanly) {
          [&](const fs::path& sfp, const CliRun& a, const CliRun& b) {
              EXPECT_EQ(a.exitCode, 0) << a.err;
              EXPECT_EQ(b.exitCode, 0) << b.err;
-             EXPECT_EQ(Listed(sfp), (std::vector<std::string>{"Sample.DAT", "A.SDX", "B.SDX"}));
+             // Listed in the order the runs got the lock, which either may win.
+             std::vector<std::string> files = Listed(sfp);
+             ASSERT_EQ(files.size(), 3u);
+             EXPECT_EQ(files[0], "Sample.DAT");
+             std::sort(files.begin() + 1, files.end());
+             EXPECT_EQ(files, (std::vector<std::string>{"Sample.DAT", "A.SDX", "B.SDX"}));
          }},
         {"two charts under new names into one project",
          [&] { return NewProject("Names"); },
