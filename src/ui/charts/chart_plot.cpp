@@ -219,6 +219,20 @@ void TChartPlot::AdjustAxesToVisibleTime() {
     replot();
 }
 
+void TChartPlot::FitAutomaticAxesToVisibleTime() {
+    for (QCPAxis* axis : ValueAxes()) {
+        if (!automatic_.contains(axis)) continue;
+        double lo = 0, hi = 0;
+        if (!VisibleValueRange(axis, lo, hi)) continue;
+        if (lo == hi) {
+            lo -= 1;
+            hi += 1;
+        }
+        const double margin = (hi - lo) * 0.03;
+        axis->setRange(lo - margin, hi + margin);
+    }
+}
+
 void TChartPlot::RescaleCustomAxes() {
     for (QCPAxis* axis : custom_) {
         double lo = 0, hi = 0;

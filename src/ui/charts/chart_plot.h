@@ -49,6 +49,11 @@ public:
     void AdjustAxesToVisibleTime();
     // Custom axes to their visible series within the visible time range.
     void RescaleCustomAxes();
+    // Automatic value axes to the values their visible series take within the visible time range, with
+    // a small margin (after a zoom or a pan of the time axis, while FitValuesToTime is on).
+    void FitAutomaticAxesToVisibleTime();
+    bool FitValuesToTime() const { return fitValuesToTime_; }
+    void SetFitValuesToTime(bool on) { fitValuesToTime_ = on; }
     // The value range of the visible series on the axis over the visible time; false when none has a point there.
     bool VisibleValueRange(const QCPAxis* axis, double& lo, double& hi) const;
     // Updates the bottom axis title from the visible range (and the automatic time axis).
@@ -131,6 +136,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    bool fitValuesToTime_ = true;
     QCPAxis* ViewAxis(Axis axis) const;
     void AfterZoom();
     void PlaceCursorItems();

@@ -81,11 +81,19 @@ TMasterChartForm::TMasterChartForm(TMainForm& main, TWavesifterResultData* docum
     });
 
     connect(plot_, &TChartPlot::CursorMoved, this, &TMasterChartForm::OnCursorMoved);
-    connect(plot_, &TChartPlot::Zoomed, this, [this] {
+    // The values follow the visible time unless the user turned that off or set an axis by hand.
+    const auto fitValues = [this] {
+        if (!plot_->FitValuesToTime()) return;
+        plot_->FitAutomaticAxesToVisibleTime();
+        plot_->replot(QCustomPlot::rpQueuedReplot);
+    };
+    connect(plot_, &TChartPlot::Zoomed, this, [this, fitValues] {
+        fitValues();
         UpdateZoomCommands();
         ViewChanged();
     });
-    connect(plot_, &TChartPlot::Scrolled, this, [this] {
+    connect(plot_, &TChartPlot::Scrolled, this, [this, fitValues] {
+        fitValues();
         UpdateZoomCommands();
         ViewChanged();
     });
@@ -212,6 +220,16 @@ void TMasterChartForm::AddTools(const Tools& tools) {
     toolBar_->addAction(QStringLiteral("Show All"), this, [this] { plot_->BackToFirstView(); })
         ->setToolTip(QStringLiteral("Back to the first view"));
     toolBar_->addAction(QStringLiteral("Adjust Axis to Selected Time"), this, [this] { plot_->AdjustAxesToVisibleTime(); });
+    QAction* fit = toolBar_->addAction(QStringLiteral("Fit Values to View"));
+    fit->setCheckable(true);
+    fit->setChecked(plot_->FitValuesToTime());
+    fit->setToolTip(QStringLiteral("After a zoom or a pan the value axes follow the values in view"));
+    connect(fit, &QAction::toggled, this, [this](bool on) {
+        plot_->SetFitValuesToTime(on);
+        if (on) plot_->FitAutomaticAxesToVisibleTime();
+        else plot_->RescaleAutomaticAxes();
+        plot_->replot();
+    });
     toolBar_->addAction(QStringLiteral("Edit Chart"), this, &TMasterChartForm::EditChart);
     toolBar_->addSeparator();
     toolBar_->addAction(fullTableAction_);

@@ -1,6 +1,8 @@
 #include "ui/charts/time_axis_ticker.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/date_time.h"
 #include "core/regional_settings.h"
@@ -37,6 +39,35 @@ TimeAxisStep AutomaticTimeAxisStep(double span) {
     if (span >= 1.0 / 360) return {" hh:nn ", Minute, false};
     if (span >= 40 * Second) return {" hh:nn:ss ", 10 * Second, false};
     return {" hh:nn:ss ", Second, false};
+}
+
+TimeAxisStep ReadableTimeAxisStep(double from, double to) {
+    const double span = std::max(to - from, Second);
+    struct Candidate {
+        double step;  // days (months count as 30, years as 365)
+        bool exact;   // on calendar weeks, months or years
+    };
+    static const Candidate candidates[] = {
+        {Second, false}, {2 * Second, false}, {5 * Second, false}, {10 * Second, false}, {15 * Second, false},
+        {30 * Second, false}, {Minute, false}, {2 * Minute, false}, {5 * Minute, false}, {10 * Minute, false},
+        {15 * Minute, false}, {30 * Minute, false}, {Hour, false}, {2 * Hour, false}, {3 * Hour, false},
+        {6 * Hour, false}, {12 * Hour, false}, {1, false}, {2, false}, {3, false}, {7, true}, {14, true},
+        {30, true}, {60, true}, {90, true}, {180, true}, {365, true}, {730, true}, {1825, true}, {3650, true}};
+    Candidate chosen = candidates[std::size(candidates) - 1];
+    for (const Candidate& c : candidates)
+        if (span / c.step <= MaxReadableTicks - 1) {  // both ends may carry a label
+            chosen = c;
+            break;
+        }
+    const bool withYear = span > 90 || DecodeDateTime(from).year != DecodeDateTime(to).year;
+    std::string format;
+    if (chosen.step >= 365) format = " yyyy ";
+    else if (chosen.step >= 28) format = withYear ? " mmm yyyy " : " mmm ";
+    else if (chosen.step >= 1) format = withYear ? " dd.mm.yyyy " : " dd.mm ";
+    else if (chosen.step >= Minute) format = span >= 1 ? (withYear ? " dd.mm.yy hh:nn " : " dd.mm hh:nn ") : " hh:nn ";
+    else format = " hh:nn:ss ";
+    // Weeks of two are not on calendar boundaries.
+    return {format, chosen.step, chosen.exact && chosen.step != 14};
 }
 
 const char* VerticalGridCaption(VerticalGrid grid) {
@@ -88,7 +119,7 @@ void TTimeAxisTicker::SetFixed(const TimeAxisStep& step) {
 }
 
 double TTimeAxisTicker::getTickStep(const QCPRange& range) {
-    current_ = automatic_ ? AutomaticTimeAxisStep(range.size()) : fixed_;
+    current_ = automatic_ ? ReadableTimeAxisStep(range.lower, range.upper) : fixed_;
     double step = current_.Step > 0 ? current_.Step : 1;
     // A fixed step far too fine for the span would ask for millions of labels.
     int maxTicks = MaxTicks;
@@ -114,7 +145,8 @@ QVector<double> TTimeAxisTicker::createTickVector(double tickStep, const QCPRang
         return ticks;
     if (current_.Exact && current_.Step >= 28) {
         // Calendar months or years.
-        const int64_t every = current_.Step >= 365 ? 12 : 1;
+        const int64_t every = current_.Step >= 365 ? 12 * std::max<int64_t>(1, std::llround(current_.Step / 365))
+                                                   : std::max<int64_t>(1, std::llround(current_.Step / 30));
         int64_t m = MonthIndex(range.lower);
         m -= m % every;
         for (; ticks.size() <= MaxTicks; m += every) {

@@ -17,6 +17,11 @@ struct TimeAxisStep {
 
 // The automatic time axis: format and step for a visible span (days).
 TimeAxisStep AutomaticTimeAxisStep(double spanDays);
+// The automatic time axis of a visible range: the finest calendar-friendly step (seconds to years)
+// that gives at most MaxReadableTicks labels, so a range shows between about five and ten; labels
+// name the year when the range reaches into another year or spans more than three months.
+TimeAxisStep ReadableTimeAxisStep(double from, double to);
+constexpr int MaxReadableTicks = 10;
 
 // Entries of the vertical grid menu, in menu order.
 enum class VerticalGrid { Off, Auto, Minute, Hour, Day, Week, Month, Year };

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "charts/dat_chart_document.h"
+#include "core/date_time.h"
 #include "charts/signal_chart_data.h"
 #include "model/signal_definition_manager.h"
 #include "project/scratch_table.h"
@@ -72,6 +73,22 @@ private slots:
         QCOMPARE(c->GetChart()->Series().size(), 2);
         QVERIFY(!c->GetChart()->Series()[1]->visible());
         QCOMPARE(c->CommandCapabilities(), uint16_t(0x3DB));
+    }
+
+    // Values 0..999 along the time: zoomed to the middle half, the value axis shows about 250..750
+    // (3 % margin); with the option off it keeps the whole 0..999.
+    void valueAxisFollowsTheVisibleTimeAfterAZoom() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TSignalChartWindow* c = OpenSignal(wb.w, MakeSignalDocument(1000, false));
+        TChartPlot* plot = c->GetChart();
+        QVERIFY(plot->FitValuesToTime());
+        QTest::keyClick(plot, Qt::Key_Plus);
+        QVERIFY2(plot->yAxis->range().lower > 200 && plot->yAxis->range().upper < 800,
+                 qPrintable(QStringLiteral("%1..%2").arg(plot->yAxis->range().lower).arg(plot->yAxis->range().upper)));
+        c->GetChart()->BackToFirstView();
+        plot->SetFitValuesToTime(false);
+        QTest::keyClick(plot, Qt::Key_Plus);
+        QVERIFY(plot->yAxis->range().lower < 0 && plot->yAxis->range().upper > 999);
     }
 
     void zoomKeysWheelAndViewStackStayInStep() {
@@ -413,6 +430,43 @@ private slots:
         const TimeAxisStep r = AutomaticTimeAxisStep(span);
         QVERIFY(std::fabs(r.Step - step) < 1e-12);
         QCOMPARE(QString::fromStdString(r.Format), format);
+    }
+
+    // Five to ten labels whatever the span; the year wherever the range reaches into another year or
+    // spans more than three months. Steps and counts worked out by hand from the step ladder.
+    void readableTimeAxisLabels_data() {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QString>("format");
+        const double s = 1.0 / 86400;
+        QTest::newRow("19 months") << EncodeDate(2023, 1, 15) << EncodeDate(2024, 8, 15) << 90.0 << " mmm yyyy ";
+        QTest::newRow("23 days") << EncodeDate(2023, 3, 1) << EncodeDate(2023, 3, 24) << 3.0 << " dd.mm ";
+        QTest::newRow("10 days over new year") << EncodeDate(2022, 12, 28) << EncodeDate(2023, 1, 7) << 2.0
+                                               << " dd.mm.yyyy ";
+        QTest::newRow("5 years") << EncodeDate(2018, 1, 1) << EncodeDate(2023, 1, 1) << 365.0 << " yyyy ";
+        QTest::newRow("2 hours") << Day0 << Day0 + 2.0 / 24 << 15.0 / 1440 << " hh:nn ";
+        QTest::newRow("3 days") << Day0 << Day0 + 3 << 12.0 / 24 << " dd.mm hh:nn ";
+        QTest::newRow("45 seconds") << Day0 << Day0 + 45 * s << 5 * s << " hh:nn:ss ";
+    }
+
+    void readableTimeAxisLabels() {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(double, step);
+        QFETCH(QString, format);
+        const TimeAxisStep r = ReadableTimeAxisStep(from, to);
+        QVERIFY2(std::fabs(r.Step - step) < 1e-9, qPrintable(QString::number(r.Step)));
+        QCOMPARE(QString::fromStdString(r.Format), format);
+        // The ticker itself, on a wide axis: between four and ten labels.
+        TTimeAxisTicker ticker;
+        ticker.SetLabelSpace(2000, [](const QString& text) { return static_cast<int>(text.size()) * 7; });
+        QVector<double> ticks, subTicks;
+        QVector<QString> labels;
+        ticker.generate(QCPRange(from, to), QLocale::c(), QLatin1Char('g'), 6, ticks, &subTicks, &labels);
+        QVERIFY2(ticks.size() >= 4 && ticks.size() <= MaxReadableTicks, qPrintable(QString::number(ticks.size())));
+        if (format.contains(QLatin1String("yyyy")))
+            for (const QString& l : labels) QVERIFY2(l.contains(QRegularExpression(QStringLiteral("(19|20)\\d\\d"))), qPrintable(l));
     }
 
     void bottomAxisTitleNamesTheDates() {
