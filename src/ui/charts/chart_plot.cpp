@@ -84,6 +84,8 @@ TChartPlot::TChartPlot(QWidget* parent) : QCustomPlot(parent), ticker_(new TTime
     cursorLine_->point1->setTypeY(QCPItemPosition::ptAxisRectRatio);
     cursorLine_->point2->setTypeY(QCPItemPosition::ptAxisRectRatio);
 
+    setToolTip(QStringLiteral("Wheel or + / -: zoom the time axis\nShift + drag: zoom to a rectangle\n"
+                              "Drag: move along the time axis\nClick: move the cursor"));
     wheelTimer_.setSingleShot(true);
     wheelTimer_.setInterval(WheelQuietMs);
     connect(&wheelTimer_, &QTimer::timeout, this, &TChartPlot::FlushPendingZoom);

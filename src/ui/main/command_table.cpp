@@ -38,6 +38,7 @@ const TCommandInfo Table[] = {
     {Cmd::MooringLine, "Mooring Line", "Create Mooring Line Chart", false, "Mooring line charts"},
     {Cmd::Geolocation, "Geolocation", "Geolocation from light", false, "Geolocation from light"},
     {Cmd::BurstOverlay, "Burst overlay", "Burst overlay", false, "Burst overlays"},
+    {Cmd::OpenFile, "Open...", "Open a logger file, a chart or a project", true, ""},
     {Cmd::Print, "Print", "Print", false, "Printing"},
     {Cmd::Import, "Import", "Import File to a New SFP", false, "Text file import"},
     {Cmd::Exit, "Exit", "Exit", true, ""},
@@ -78,7 +79,7 @@ QString NotBuiltTooltip(Cmd id) {
 std::array<bool, CmdCount> ComputeCommandStates(const TCommandContext& c) {
     std::array<bool, CmdCount> on{};
     auto set = [&on](Cmd id, bool v) { on[static_cast<int>(id)] = v; };
-    for (Cmd id : {Cmd::NewProject, Cmd::OpenProject, Cmd::ImportFile, Cmd::Import, Cmd::Exit, Cmd::SfpNew,
+    for (Cmd id : {Cmd::NewProject, Cmd::OpenProject, Cmd::OpenFile, Cmd::ImportFile, Cmd::Import, Cmd::Exit, Cmd::SfpNew,
                    Cmd::SfpOpen, Cmd::MfpNew, Cmd::MfpOpen, Cmd::WinCascade, Cmd::WinTileHorizontally,
                    Cmd::WinTileVertically, Cmd::WinMinimizeAll, Cmd::DirectorySettings, Cmd::Units, Cmd::UseAlias,
                    Cmd::Preferences, Cmd::Tutorials, Cmd::CaseStudies, Cmd::Manual, Cmd::ReleaseNotes, Cmd::About,

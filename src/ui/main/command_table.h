@@ -16,7 +16,7 @@ enum class Cmd {
     OpAdd, OpSubtract, OpMultiply, OpDivide, OpCompareSignals, OpCorrelation, OpRegression, OpScatter2D, OpScatter3D,
     MultiSource, MsExtract, MsPeriodicStatistics, MooringLine, Geolocation, BurstOverlay,
     // File menu.
-    Print, Import, Exit,
+    OpenFile, Print, Import, Exit,
     // Project menu.
     SfpNew, SfpOpen, MfpNew, MfpOpen, MfpAddSfp, MfpRemoveSfp, Properties,
     // Window menu.

@@ -103,6 +103,8 @@ public:
     // A logger data file becomes a single-file project; its data window opens and its signal 0 becomes
     // a signal chart. False (with a message) when no project resulted.
     bool OpenDataFile(const QString& fileName);
+    // File > Open: logger data, charts and projects.
+    void OpenAnyFileDialog();
     // "DAT window to Signal chart" on the active window.
     bool DatWindowToSignalChart();
     // "Create Statistics Chart" on the active window; false when its kind takes no periodic statistics.

@@ -18,6 +18,7 @@
 #include "project/project_manager.h"
 #include "project/single_file_project.h"
 #include "ui/charts/master_chart_form.h"
+#include "ui/main/help_documents.h"
 #include "ui/main/my_project_frame.h"
 #include "ui/main/project_dialogs.h"
 #include "ui/main/qt_user_interface.h"
@@ -124,6 +125,8 @@ void TMainForm::BuildCommands() {
 
 void TMainForm::BuildMenus() {
     fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    fileMenu_->addAction(Command(Cmd::OpenFile));
+    fileMenu_->addSeparator();
     fileMenu_->addAction(Command(Cmd::Print));
     fileMenu_->addAction(Command(Cmd::Import));
     fileMenu_->addSeparator();
@@ -183,6 +186,7 @@ void TMainForm::Run(Cmd id) {
             case Cmd::SfpNew: NewProject(0); break;
             case Cmd::MfpNew: NewProject(1); break;
             case Cmd::OpenProject: OpenProjectDialog(QPath(projects_->ProjectsDirectory())); break;
+            case Cmd::OpenFile: OpenAnyFileDialog(); break;
             case Cmd::SfpOpen: OpenProjectDialog(QPath(projects_->ProjectsDirectory() / "SFP")); break;
             case Cmd::MfpOpen: OpenProjectDialog(QPath(projects_->ProjectsDirectory() / "MFP")); break;
             case Cmd::AddFiles: AddFilesDialog(); break;
@@ -242,7 +246,15 @@ void TMainForm::Run(Cmd id) {
             }
             case Cmd::UseAlias: ToggleUseAlias(Command(Cmd::UseAlias)->isChecked()); break;
             case Cmd::Manual: ShellOpenDocument(root_ / "Help" / "WS_Manual.pdf", ui_.get()); break;
-            case Cmd::ReleaseNotes: ShellOpenDocument(root_ / "Help" / "WS_Notes.pdf", ui_.get()); break;
+            case Cmd::ReleaseNotes: {
+                const fs::path notes = root_ / "Help" / "WS_Notes.pdf";
+                QString error;
+                if (!EnsureReleaseNotesPdf(notes, &error))
+                    ui_->ShowMessage({"Release Notes", "Could not write " + notes.string() + ": " + S(error),
+                                      MessageType::Error});
+                else ShellOpenDocument(notes, ui_.get());
+                break;
+            }
             case Cmd::About: {
                 TAboutBox box(this);
                 ui_->ExecDialog(&box);

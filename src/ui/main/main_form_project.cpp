@@ -84,6 +84,18 @@ void TMainForm::OpenProjectDialog(const QString& startFolder) {
     if (!file.isEmpty()) LoadProject(file);
 }
 
+void TMainForm::OpenAnyFileDialog() {
+    // Everything a double click in the file manager opens: logger data becomes a project, a chart
+    // opens in its window, a project or group loads.
+    const QString file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open"), QPath(projects_->ProjectsDirectory()),
+        QStringLiteral("Logger data, charts and projects (*.DAT *.dat *.HAT *.hat *.DAB *.dab *.SFP *.sfp *.MFP *.mfp "
+                       "*.GRP *.grp *.SDX *.sdx *.ESX *.esx *.MEX *.mex *.PSX *.psx *.MPX *.mpx *.STA *.sta *.STE "
+                       "*.ste *.STP *.stp *.ODX *.odx);;") +
+            ChartFilesFilter() + QStringLiteral(";;All files (*)"));
+    if (!file.isEmpty()) OpenHandedOverFile(file);
+}
+
 bool TMainForm::LoadProject(const QString& fileName) {
     bool ok = false;
     try {

@@ -395,6 +395,26 @@ private slots:
         QVERIFY(lefts.size() > 1);  // cascaded, not stacked on one spot
     }
 
+    // Help > Release Notes has a document to open even in a fresh data root: written from the notes
+    // inside the program, then handed to the viewer.
+    void releaseNotesAreWrittenAndOpened() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        QList<QUrl> opened;
+        ws::ui::SetUrlOpener([&](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        const fs::path pdf = wb.root / "Help" / "WS_Notes.pdf";
+        fs::remove(pdf);
+        wb.w.Command(Cmd::ReleaseNotes)->trigger();
+        ws::ui::SetUrlOpener({});
+        QVERIFY2(wstest::Messages(wb.w).isEmpty(), qPrintable(wstest::Messages(wb.w)));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().toLocalFile(), QString::fromStdString(pdf.string()));
+        QCOMPARE(wstest::ReadAll(pdf).substr(0, 5), std::string("%PDF-"));
+        QVERIFY(wb.w.Command(Cmd::OpenFile)->isEnabled());
+    }
+
     void cancelledPanelLeavesNoChartAndNoMessage() {
         wstest::Workbench wb;
         TMainForm& w = wb.w;
