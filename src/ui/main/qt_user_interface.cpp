@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -153,9 +154,23 @@ void TQtUserInterface::Progress(const ProgressStack& stack) {
     TFunctionStatusForm* w = StatusWindow();
     w->SetStack(stack);
     if (displayWanted_ && !stack.empty() && !w->isVisible()) {
+        PlaceStatusWindow(w);
         w->show();
         w->raise();
     }
+}
+
+void TQtUserInterface::PlaceStatusWindow(QWidget* status) const {
+    // In the bottom right corner of the main window, over the chart area: never over the menus, the
+    // tool bar or the project tree.
+    if (!main_ || !main_->isVisible()) return;
+    const QWidget* area = main_->findChild<QMdiArea*>();
+    const QRect inside = area ? QRect(area->mapToGlobal(QPoint(0, 0)), area->size())
+                              : QRect(main_->mapToGlobal(QPoint(0, 0)), main_->size());
+    const QSize frame = status->frameGeometry().size().expandedTo(status->size());
+    const int margin = 12;
+    status->move(std::max(inside.left(), inside.right() - frame.width() - margin),
+                 std::max(inside.top(), inside.bottom() - frame.height() - margin));
 }
 
 void TQtUserInterface::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 100); }

@@ -76,6 +76,8 @@ public:
 
     // The status window of the running operation (created on first use, hidden between operations).
     TFunctionStatusForm* StatusWindow();
+    // Where the status window shows: the bottom right corner of the main window's chart area.
+    void PlaceStatusWindow(QWidget* status) const;
     // Shows the status window while operations of a command run: from their first progress report on,
     // so a dialog asked before the first operation starts stands alone.
     void BeginOperationDisplay();

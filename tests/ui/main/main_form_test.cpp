@@ -22,6 +22,7 @@
 #include "ui/charts/chart_table_model.h"
 #include "ui/charts/signal_chart_window.h"
 #include "ui/main/my_project_frame.h"
+#include "ui/operations/function_status_form.h"
 
 using namespace ws;
 using namespace ws::ui;
@@ -413,6 +414,25 @@ private slots:
         QCOMPARE(opened.first().toLocalFile(), QString::fromStdString(pdf.string()));
         QCOMPARE(wstest::ReadAll(pdf).substr(0, 5), std::string("%PDF-"));
         QVERIFY(wb.w.Command(Cmd::OpenFile)->isEnabled());
+    }
+
+    // The status window of a running operation sits over the chart area, clear of the menus, the tool
+    // bar and the project tree.
+    void statusWindowSitsOverTheChartArea() {
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        w.resize(1000, 700);
+        QCoreApplication::processEvents();
+        w.Ui().BeginOperationDisplay();
+        w.Ui().Progress({{"Extract Signal", "Initializing", 1, 5}});
+        QWidget* status = w.Ui().StatusWindow();
+        QVERIFY(status->isVisible());
+        const QWidget* area = w.findChild<QMdiArea*>();
+        const QRect chartArea(area->mapToGlobal(QPoint(0, 0)), area->size());
+        const QWidget* tree = w.findChild<ws::ui::TMyProjectFrame*>();
+        QVERIFY2(status->pos().y() >= chartArea.top(), qPrintable(QString::number(status->pos().y())));
+        QVERIFY(status->pos().x() >= tree->mapToGlobal(QPoint(tree->width(), 0)).x());
+        w.Ui().EndOperationDisplay();
     }
 
     void cancelledPanelLeavesNoChartAndNoMessage() {
