@@ -53,13 +53,13 @@ void Install() {
 void ArmTestTrip() {
     const char* text = std::getenv("WAVESIFTER_TEST_STOP_AT");
     if (text == nullptr || *text == '\0') return;
-    const std::string spec = text;
-    const size_t colon = spec.find(':');
-    const std::string stage = spec.substr(0, colon);
+    const std::string trip = text;
+    const size_t colon = trip.find(':');
+    const std::string stage = trip.substr(0, colon);
     long long nth = 1;
     bool wait = false;
     if (colon != std::string::npos) {
-        const std::string rest = spec.substr(colon + 1);
+        const std::string rest = trip.substr(colon + 1);
         nth = std::atoll(rest.c_str());
         wait = rest.find(":wait") != std::string::npos;
     }
