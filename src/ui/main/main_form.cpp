@@ -153,6 +153,7 @@ void TMainForm::ShowFromSettings() {
     const int width = s.Width() == 0 ? 700 : s.Width();
     const int height = s.Width() == 0 ? 400 : s.Height();
     setGeometry(s.Left(), s.Top(), std::max(200, width), std::max(150, height));
+    FitOnScreen(this);  // stored on another screen or at another scale factor
     if (s.WindowState() == 2) showMaximized();
     else if (s.WindowState() == 1) showMinimized();
     else show();

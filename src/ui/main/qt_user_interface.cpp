@@ -111,6 +111,7 @@ int TQtUserInterface::ExecDialog(QDialog* dialog) {
             dialog->setResult(*result);
             return *result;
         }
+    FitOnScreen(dialog);
     return dialog->exec();
 }
 
@@ -154,6 +155,7 @@ void TQtUserInterface::Progress(const ProgressStack& stack) {
     TFunctionStatusForm* w = StatusWindow();
     w->SetStack(stack);
     if (displayWanted_ && !stack.empty() && !w->isVisible()) {
+        FitOnScreen(w);
         PlaceStatusWindow(w);
         w->show();
         w->raise();

@@ -37,4 +37,8 @@ inline void MarkInvalid(QWidget* w, bool invalid) {
 }
 inline bool MarkedInvalid(const QWidget* w) { return w && w->property("wsInvalid").toBool(); }
 
+// A top-level window no larger than the available part of its screen (sizes are device-independent:
+// at a scale factor of 2 a screen has half as many of them) and moved onto it when it lies off it.
+void FitOnScreen(QWidget* window);
+
 } // namespace ws::ui

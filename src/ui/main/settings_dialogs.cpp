@@ -159,6 +159,7 @@ void TProjectInformationWindow::ShowProject(TWavesifterProject* project, TMainFo
     for (const std::string& line : TProjectManager::ProjectFileLines(*project)) files_->addItem(Q(line));
     QString comments = Q(project->Comments);
     comments_->setPlainText(comments);
+    FitOnScreen(this);
     show();
     raise();
 }

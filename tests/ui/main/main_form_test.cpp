@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScreen>
 #include <QtTest>
 
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "ui/charts/chart_table_model.h"
 #include "ui/charts/signal_chart_window.h"
 #include "ui/main/my_project_frame.h"
+#include "ui/main/qt_util.h"
 #include "ui/operations/function_status_form.h"
 
 using namespace ws;
@@ -433,6 +435,22 @@ private slots:
         QVERIFY2(status->pos().y() >= chartArea.top(), qPrintable(QString::number(status->pos().y())));
         QVERIFY(status->pos().x() >= tree->mapToGlobal(QPoint(tree->width(), 0)).x());
         w.Ui().EndOperationDisplay();
+    }
+
+    // Window sizes are device-independent: a dialog sized for a large screen shrinks to the available
+    // part of a small one (a scale factor of 2 halves it), and one placed off the screen comes back.
+    void windowsFitTheAvailableScreen() {
+        QDialog big;
+        big.resize(5000, 4000);
+        big.move(9000, 9000);
+        ws::ui::FitOnScreen(&big);
+        const QRect available = big.screen()->availableGeometry();
+        QVERIFY(big.width() <= available.width() && big.height() <= available.height());
+        QVERIFY(available.contains(big.pos()));
+        QDialog small;
+        small.resize(300, 200);
+        ws::ui::FitOnScreen(&small);
+        QCOMPARE(small.size(), QSize(300, 200));
     }
 
     void cancelledPanelLeavesNoChartAndNoMessage() {
