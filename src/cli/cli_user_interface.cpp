@@ -83,10 +83,6 @@ void StopAfterArguments(CLI::App& app) {
     for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) sub->parse_complete_callback([] { CheckStop("arguments"); });
 }
 
-TInterruptGuard::TInterruptGuard() { Install(); }
-
-bool TInterruptGuard::Interrupted() { return StopRequested(); }
-
 TCliUserInterface::TCliUserInterface(bool forceProgress)
     : THeadlessUserInterface(std::cerr, forceProgress || isatty(STDERR_FILENO) == 1) {}
 

@@ -23,16 +23,6 @@ void SetUpInterrupts();
 // that a command interrupted while its arguments were read does not start.
 void StopAfterArguments(CLI::App& app);
 
-// Kept for the commands that scope their cancel handling: the handling is process-wide since
-// SetUpInterrupts, so the guard only makes sure it is in place.
-class TInterruptGuard {
-public:
-    TInterruptGuard();
-    TInterruptGuard(const TInterruptGuard&) = delete;
-    TInterruptGuard& operator=(const TInterruptGuard&) = delete;
-    static bool Interrupted();
-};
-
 // The headless bridge that also hears Ctrl-C: the operation runner then asks "Cancel operation?",
 // which the command line answers Yes.
 class TCliUserInterface : public THeadlessUserInterface {

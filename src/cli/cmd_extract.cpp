@@ -2,7 +2,6 @@
 // of a chart, or a signal made of the occurrences of one event or pattern type, as a signal chart.
 #include <iostream>
 #include <memory>
-#include <optional>
 
 #include "app/extract_chart.h"
 #include "cli/cli_user_interface.h"
@@ -56,13 +55,8 @@ void RunExtract(const ExtractOptions& o) {
     request.Association = o.association;
     request.Output = o.output;
 
-    // Ctrl-C is caught from the operation's start until the file is written.
-    std::optional<TInterruptGuard> interrupts;
     const TExtractChartResult result =
-        ExtractToSignalChart(request, [&](const OperationFactory& f, TOperationInput& in) {
-            interrupts.emplace();
-            return RunCliOperation(f, in, o.progress);
-        });
+        ExtractToSignalChart(request, [&](const OperationFactory& f, TOperationInput& in) { return RunCliOperation(f, in, o.progress); });
     if (result.Cancelled) return ReportCancelled();
     std::cout << "Wrote " << result.PointCount << " point(s) of \"" << result.EntryName << "\" to " << o.output
               << "\n";

@@ -19,7 +19,6 @@ struct SignalOptions {
 };
 
 void RunSignal(const SignalOptions& o) {
-    TInterruptGuard interrupts;
     TSignalChartRequest request;
     request.Input = o.input;
     request.Output = o.output;

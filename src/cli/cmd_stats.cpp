@@ -4,7 +4,6 @@
 #include <charconv>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "app/periodic_statistics.h"
@@ -96,13 +95,8 @@ void RunStats(const StatsOptions& o) {
     request.Output = o.output;
     request.Csv = o.csv;
 
-    // Ctrl-C is honoured from the start of the run until the files are renamed into place.
-    std::optional<TInterruptGuard> interrupts;
     const TPeriodicStatisticsResult result =
-        PeriodicStatisticsToChart(request, [&](const OperationFactory& f, TOperationInput& in) {
-            interrupts.emplace();
-            return RunCliOperation(f, in, o.progress);
-        });
+        PeriodicStatisticsToChart(request, [&](const OperationFactory& f, TOperationInput& in) { return RunCliOperation(f, in, o.progress); });
     if (result.Cancelled) return ReportCancelled();
     std::cout << "Wrote " << result.PeriodCount << " period(s) of " << result.PeriodName << " to " << o.output;
     if (!o.csv.empty()) std::cout << " and " << o.csv;

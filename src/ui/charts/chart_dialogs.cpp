@@ -217,13 +217,11 @@ void TActiveSeriesListForm::Prepare(TChartPlot* chart, bool withGrid, int rowMod
 void TActiveSeriesListForm::Apply() {
     for (int i = 0; i < series_.size() && i < list_->count(); ++i)
         series_[i]->setVisible(list_->item(i)->checkState() == Qt::Checked);
-    PositionCustomAxes();
-    if (chart_) chart_->replot();
-}
-
-void TActiveSeriesListForm::PositionCustomAxes() {
     // Hidden series leave the legend; axes without a visible series hide.
-    if (chart_) chart_->SyncLegendAndAxes();
+    if (chart_) {
+        chart_->SyncLegendAndAxes();
+        chart_->replot();
+    }
 }
 
 void TActiveSeriesListForm::SetChecked(int row, bool on) {
@@ -250,8 +248,11 @@ void TActiveSeriesListForm::Accept(int& rowMode, bool& onlyActiveColumns) {
 
 void TActiveSeriesListForm::Cancel() {
     for (int i = 0; i < series_.size(); ++i) series_[i]->setVisible(before_[i]);
-    PositionCustomAxes();
-    if (chart_) chart_->replot();
+    // Hidden series leave the legend; axes without a visible series hide.
+    if (chart_) {
+        chart_->SyncLegendAndAxes();
+        chart_->replot();
+    }
 }
 
 bool TActiveSeriesListForm::Execute(TChartPlot* chart, bool withGrid, int& rowMode, bool& onlyActiveColumns) {

@@ -93,7 +93,6 @@ public:
 
 private:
     void Apply();
-    void PositionCustomAxes();
 
     TChartPlot* chart_ = nullptr;
     QList<TSignalPlottable*> series_;

@@ -15,7 +15,8 @@ struct TimeAxisStep {
     bool Exact = false;  // ticks on calendar boundaries (weeks, months, years)
 };
 
-// The automatic time axis: format and step for a visible span (days).
+// The fixed table of spans (days) to steps and formats; the vertical grid menu starts from its one-day
+// entry. The automatic axis uses ReadableTimeAxisStep.
 TimeAxisStep AutomaticTimeAxisStep(double spanDays);
 // The automatic time axis of a visible range: the finest calendar-friendly step (seconds to years)
 // that gives at most MaxReadableTicks labels, so a range shows between about five and ten; labels
