@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 #include "core/errors.h"
 
@@ -39,7 +40,16 @@ void RunTrip(const char* stage) {
     if (action) action();
 }
 
+thread_local ProgressSink t_progress;
+
 } // namespace
+
+void ReportProgress(double fraction) {
+    if (t_progress) t_progress(fraction);
+}
+
+TScopedProgressSink::TScopedProgressSink(ProgressSink sink) : previous_(std::exchange(t_progress, std::move(sink))) {}
+TScopedProgressSink::~TScopedProgressSink() { t_progress = std::move(previous_); }
 
 void RequestStop() noexcept { g_stop.store(true); }
 bool StopRequested() noexcept { return g_stop.load(std::memory_order_relaxed); }

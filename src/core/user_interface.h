@@ -105,4 +105,22 @@ void CheckStop(const char* stage);
 void SetStopTrip(std::string stage, int64_t nth, std::function<void()> action = RequestStop);
 void ClearStopTrip();
 
+// --- Progress of a long read below the operation framework ---
+// A reader reports how far it got (0..1) to the sink of its own thread; an operation installs one for
+// its worker so that its progress window follows a file being read. Without a sink nothing happens.
+using ProgressSink = std::function<void(double fraction)>;
+void ReportProgress(double fraction);
+
+// Installs a sink for this thread for its lifetime.
+class TScopedProgressSink {
+public:
+    explicit TScopedProgressSink(ProgressSink sink);
+    ~TScopedProgressSink();
+    TScopedProgressSink(const TScopedProgressSink&) = delete;
+    TScopedProgressSink& operator=(const TScopedProgressSink&) = delete;
+
+private:
+    ProgressSink previous_;
+};
+
 } // namespace ws

@@ -107,6 +107,7 @@ private:
             scan_ -= begin_;
             begin_ = 0;
         }
+        if (fileSize_ > 0) ReportProgress(static_cast<double>(base_ + end_) / static_cast<double>(fileSize_));
         const size_t n = std::fread(buf_.get() + end_, 1, cap_ - end_, file_);
         if (n == 0) {
             if (std::ferror(file_)) throw ReadFailure("the file cannot be read");

@@ -79,13 +79,20 @@ TOperationOutcome ExecuteOperation(IUserInterface& ui, const OperationFactory& f
     // Wait loop: answer the worker's requests, let the interface breathe, and offer cancelling. Should
     // the interface itself fail, the worker is stopped at its next report and the failure passed on
     // once it has ended.
+    // A confirmed cancel also raises the process-wide stop, so that a reader or writer deep inside a
+    // step stops at its next cancel point instead of at the step's end; it is taken back once the
+    // worker has ended, unless it was raised before (Ctrl-C in the command-line tool).
     std::exception_ptr interfaceError;
+    bool stopRaised = false;
     for (;;) {
         try {
             if (!status.ServiceRequests(ui, std::chrono::milliseconds(200))) break;
             if (!interfaceError) {
                 ui.ProcessEvents();
-                if (ui.CancelRequested()) status.ConfirmCancel(ui);
+                if (ui.CancelRequested() && status.ConfirmCancel(ui) && !StopRequested()) {
+                    RequestStop();
+                    stopRaised = true;
+                }
             }
         } catch (...) {
             if (!interfaceError) interfaceError = std::current_exception();
@@ -93,6 +100,7 @@ TOperationOutcome ExecuteOperation(IUserInterface& ui, const OperationFactory& f
         }
     }
     worker.join();
+    if (stopRaised) ClearStopRequest();
     if (interfaceError) std::rethrow_exception(interfaceError);
 
     TOperationOutcome outcome;

@@ -120,6 +120,7 @@ void TChartPlot::SyncLegendAndAxes() {
             ++shown;
         }
     legend->setVisible(shown > 1);
+    for (TSignalPlottable* s : Series()) s->SetTranslucentWhenDense(shown > 1);
     UpdateLegendWrap();
     QList<QCPAxis*> optional{yAxis2};
     optional.append(custom_);
@@ -127,6 +128,17 @@ void TChartPlot::SyncLegendAndAxes() {
         bool used = false;
         for (TSignalPlottable* s : Series())
             if (s->visible() && s->valueAxis() == axis) used = true;
+        // An axis that comes back with a series shown again takes that series' values in view; it
+        // kept the range it had while hidden, which may show none of them.
+        double lo = 0, hi = 0;
+        if (used && !axis->visible() && VisibleValueRange(axis, lo, hi)) {
+            if (lo == hi) {
+                lo -= 1;
+                hi += 1;
+            }
+            const double margin = (hi - lo) * 0.03;
+            axis->setRange(lo - margin, hi + margin);
+        }
         axis->setVisible(used);
     }
 }

@@ -5,6 +5,11 @@
 
 namespace ws::ui {
 
+namespace {
+// Opacity of a dense trace among several: the ones below still show through two layers.
+constexpr int DenseAlpha = 140;
+} // namespace
+
 TSignalPlottable::TSignalPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
     setSelectable(QCP::stNone);
     setAntialiased(false);
@@ -116,6 +121,13 @@ void TSignalPlottable::draw(QCPPainter* painter) {
 
     // Many points: one vertical stroke per pixel column, from the column's smallest to its largest
     // value; consecutive strokes are joined so the trace stays continuous.
+    if (translucentWhenDense_) {
+        QPen pen = mPen;
+        QColor color = pen.color();
+        color.setAlpha(std::min(color.alpha(), DenseAlpha));
+        pen.setColor(color);
+        painter->setPen(pen);
+    }
     QVector<QPointF> line;
     line.reserve(2 * width + 4);
     const bool reversed = keyAxis->rangeReversed();

@@ -34,6 +34,11 @@ public:
     // Largest and smallest value with their first positions, sum and count of points [first, last).
     TRangeStatistics Statistics(int32_t first, int32_t last) const { return pyramid_.Statistics(first, last); }
 
+    // Where several series share the chart, a dense trace (drawn as its envelope) is see-through, so
+    // that it does not hide the traces drawn before it.
+    void SetTranslucentWhenDense(bool on) { translucentWhenDense_ = on; }
+    bool TranslucentWhenDense() const { return translucentWhenDense_; }
+
     // Number of line vertices the last draw produced (for benchmarks and tests).
     int LastVertexCount() const { return lastVertices_; }
 
@@ -52,6 +57,7 @@ private:
     const ArrayOfSignalPoint* points_ = nullptr;
     TEnvelopePyramid pyramid_;
     bool markers_ = false;
+    bool translucentWhenDense_ = false;
     int lastVertices_ = 0;
 };
 

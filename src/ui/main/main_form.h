@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "operations/operation.h"
 #include "ui/main/command_table.h"
 
 class QAction;
@@ -119,6 +120,9 @@ public:
     void RemoveSelected();
     void ActivateWindow();
     bool OperationRunning() const { return operationRunning_; }
+    // Runs plain steps as one operation off the user-interface thread (status window, cancel), the
+    // commands waiting meanwhile. The outcome's error is not shown: the caller words it.
+    TOperationOutcome RunTaskFlow(const std::string& name, std::vector<TOperationStep> steps);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -16,6 +16,7 @@
 #include "core/errors.h"
 #include "core/program_settings.h"
 #include "files/file_kind.h"
+#include "operations/task_operation.h"
 #include "project/file_handler.h"
 #include "project/multi_file_project.h"
 #include "project/project_manager.h"
@@ -183,10 +184,34 @@ bool TMainForm::OpenDataFile(const QString& fileName) {
     }
     RefreshMainWindow();
     if (!project || project->FileCount() == 0) return true;
-    TWavesifterResultData* data = project->OpenDocument(0, LoadFull);
-    if (!OpenChartWindow(data, true)) return true;
+    TWavesifterResultData* data = nullptr;
+    const TOperationOutcome loaded =
+        RunTaskFlow("Open Logger Data", {{"Loading chart", [&] { data = project->OpenDocument(0, LoadFull); }}});
+    if (loaded.Kind == TOperationOutcomeKind::Failed) throw Error(loaded.Message);
+    if (loaded.Kind == TOperationOutcomeKind::Cancelled || !OpenChartWindow(data, true)) return true;
     DatWindowToSignalChart();
     return true;
+}
+
+TOperationOutcome TMainForm::RunTaskFlow(const std::string& name, std::vector<TOperationStep> steps) {
+    TOperationOutcome outcome;
+    if (operationRunning_ || ws::OperationRunning()) {
+        outcome.Kind = TOperationOutcomeKind::Failed;
+        outcome.Message = "Another operation is running: wait until it has ended, then try again.";
+        return outcome;
+    }
+    SetOperationRunning(true);
+    ui_->BeginOperationDisplay();
+    try {
+        outcome = RunTask(*ui_, name, std::move(steps));
+    } catch (const std::exception& e) {
+        outcome.Kind = TOperationOutcomeKind::Failed;
+        outcome.Message = e.what();
+    }
+    ui_->EndOperationDisplay();
+    SetOperationRunning(false);
+    RefreshMainWindow();
+    return outcome;
 }
 
 bool TMainForm::RunOperationFlow(const char* caption, const std::function<void()>& flow) {
@@ -269,14 +294,16 @@ void TMainForm::AddFilesToProject(const QStringList& files) {
 }
 
 bool TMainForm::OpenChartFile(const QString& fileName) {
-    try {
-        TWavesifterResultData* document =
-            projects_->FileHandler().Open(nullptr, PathOf(fileName), TFileKind::INVALID, LoadFull);
-        return OpenChartWindow(document, true) != nullptr;
-    } catch (const std::exception& e) {
-        ui_->ShowMessage({"Open", OpenFailureText(PathOf(fileName), e.what()), MessageType::Error});
+    // A chart of millions of points takes a moment to read: as an operation, the window stays live.
+    TWavesifterResultData* document = nullptr;
+    const TOperationOutcome loaded = RunTaskFlow("Open Chart", {{"Loading chart", [&] {
+        document = projects_->FileHandler().Open(nullptr, PathOf(fileName), TFileKind::INVALID, LoadFull);
+    }}});
+    if (loaded.Kind == TOperationOutcomeKind::Failed) {
+        ui_->ShowMessage({"Open", OpenFailureText(PathOf(fileName), loaded.Message), MessageType::Error});
         return false;
     }
+    return loaded.Kind == TOperationOutcomeKind::Completed && OpenChartWindow(document, true) != nullptr;
 }
 
 // --- Browser ---

@@ -113,12 +113,24 @@ bool TNewSFP::TryAccept() {
     request.Name = S(name_->text().trimmed());
     request.Description = S(description_->text());
     request.Overwrite = true;
-    try {
+    // Reading a large logger file takes seconds: it runs as an operation, with progress and cancel,
+    // while this dialog waits.
+    setEnabled(false);
+    const TOperationOutcome outcome = main_.RunTaskFlow("New Project", {{"Reading logger file", [&] {
         created_ = NewProjectFromLoggerFile(main_.Projects(), request).Project;
-    } catch (const std::exception& e) {
+    }}});
+    setEnabled(true);
+    if (outcome.Kind == TOperationOutcomeKind::Failed) {
+        created_.reset();
         main_.Ui().ShowMessage({"Single File Project - New",
-                                "No project was made of \"" + request.DataFile.string() + "\": " + e.what(),
+                                "No project was made of \"" + request.DataFile.string() + "\": " + outcome.Message,
                                 MessageType::Error});
+        return false;
+    }
+    if (outcome.Kind == TOperationOutcomeKind::Cancelled) {
+        // The user stopped the import: nothing was made, and the dialog goes too.
+        created_.reset();
+        reject();
         return false;
     }
     return created_ != nullptr;

@@ -254,6 +254,31 @@ private slots:
         QVERIFY(!plot->legend->visible());
     }
 
+    // Several dense traces: each is drawn see-through, so the last one does not hide the others; a
+    // trace alone stays opaque. Drawn into an image, a pixel where the two traces cross mixes both colours
+    // (which also needs the axis of the series shown again to take its values in view).
+    void denseTracesAmongSeveralAreSeeThrough() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TSignalChartWindow* c = OpenSignal(wb.w, MakeSignalDocument(20000, true));
+        TChartPlot* plot = c->GetChart();
+        TActiveSeriesListForm* d = wb.w.SeriesListDialog();
+        d->Prepare(plot, true, 0);
+        d->CheckAll();
+        for (TSignalPlottable* s : plot->Series()) QVERIFY(s->TranslucentWhenDense());
+        plot->Series()[0]->setPen(QPen(QColor(255, 0, 0), 9));
+        plot->Series()[1]->setPen(QPen(QColor(0, 0, 255), 9));
+        const QImage image = plot->toPixmap(800, 500).toImage();
+        bool mixed = false;
+        for (int y = 0; y < image.height() && !mixed; ++y)
+            for (int x = 0; x < image.width() && !mixed; ++x) {
+                const QColor p = image.pixelColor(x, y);
+                mixed = p.red() > 60 && p.blue() > 60 && p.green() < 40;  // red seen through blue
+            }
+        QVERIFY(mixed);
+        d->Invert();
+        for (TSignalPlottable* s : plot->Series()) QVERIFY(!s->TranslucentWhenDense() || !s->visible());
+    }
+
     void bandShiftMovesTheTailOfTheSignal() {
         wstest::Workbench wb(wstest::Workbench::Hidden);
         TMainForm& w = wb.w;

@@ -14,6 +14,7 @@
 #include "charts/signal_document.h"
 #include "core/data_root.h"
 #include "core/program_settings.h"
+#include "core/user_interface.h"
 #include "import/recorder_models.h"
 #include "project/multi_file_project.h"
 #include "project/project_manager.h"
@@ -547,6 +548,33 @@ private slots:
         QVERIFY(!w.OpenDataFile(QString::fromStdString(dat.string())));
         QVERIFY(!w.Projects().Current());
         QVERIFY2(wstest::Messages(w).isEmpty(), qPrintable(wstest::Messages(w)));
+    }
+
+    // A logger file is read by an operation's worker, not on the window's thread, so the window stays
+    // live with progress and cancel; a stop in the middle of the read leaves no project and no message.
+    void loggerFileIsReadOffTheWindowThreadAndAStopLeavesNothing() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
+        const auto dat = wb.Sample("Reader.DAT", 3000);
+        std::thread::id readerThread;
+        ws::SetStopTrip("load", 1, [&] { readerThread = std::this_thread::get_id(); });
+        QVERIFY(w.OpenDataFile(QString::fromStdString(dat.string())));
+        ws::ClearStopTrip();
+        QVERIFY(readerThread != std::thread::id());
+        QVERIFY(readerThread != std::this_thread::get_id());
+        QVERIFY(w.Projects().Current());
+        QVERIFY(!w.OperationRunning());
+        w.Ui().ClearMessageLog();
+
+        const auto stopped = wb.Sample("Stopped.DAT", 3000);
+        ws::SetStopTrip("load", 1000);  // the stop arrives at line 1000 of the read
+        QVERIFY(!w.OpenDataFile(QString::fromStdString(stopped.string())));
+        ws::ClearStopTrip();
+        ws::ClearStopRequest();
+        QVERIFY(!fs::exists(wb.root / "Projects" / "SFP" / "Stopped"));
+        QCOMPARE(QString::fromStdString(w.Projects().Current()->Name), QStringLiteral("Reader"));
+        QVERIFY2(wstest::Messages(w).isEmpty(), qPrintable(wstest::Messages(w)));
+        QVERIFY(!w.OperationRunning());
     }
 };
 
