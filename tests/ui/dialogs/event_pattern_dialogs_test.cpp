@@ -333,6 +333,7 @@ void EventPatternDialogsTest::patternGraphMatchesTheCommandLine() {
     QVERIFY(!bench.W().Command(Cmd::EventAnalysis)->isEnabled());  // event charts: bits 3, 4, 5, 7
 
     bool searched = false;
+    int maxLength = 0;
     bench.wb.a.BeforeConfirm = [&](QDialog* d) {
         auto* p = As<TCreatePatternGraphWindow>(d);
         if (!p) return;
@@ -343,6 +344,10 @@ void EventPatternDialogsTest::patternGraphMatchesTheCommandLine() {
         searched = true;
         QVERIFY(p->TotalPatternsLabel()->text().startsWith(QStringLiteral("Total patterns: ")));
         QVERIFY(p->ResultsGrid()->rowCount() >= 2);  // at least one length row and the closing row
+        // The longest length found (the grid's first row) bounds the length filter.
+        maxLength = p->ResultsGrid()->item(0, 0)->text().trimmed().toInt();
+        QCOMPARE(p->MaxLengthSpin()->value(), maxLength);
+        QCOMPARE(p->MaxLengthSpin()->maximum(), maxLength);
         p->MinLengthSpin()->setValue(3);
         p->LimitCheck()->setChecked(true);
         p->LimitSpin()->setValue(4);
@@ -366,8 +371,8 @@ void EventPatternDialogsTest::patternGraphMatchesTheCommandLine() {
     const fs::path cliChart = bench.Folder() / "cli.PSX";
     const auto run = wstest::RunCliProcess(
         "patterns " + ShellQuote(eventFile.string()) +
-            " --duration-tolerance 20 --interval-tolerance 25 --ignore-zero-events --min-length 3 --limit 4"
-            " --per-page 3 -o " + ShellQuote(cliChart.string()),
+            " --duration-tolerance 20 --interval-tolerance 25 --ignore-zero-events --min-length 3 --max-length " +
+            std::to_string(maxLength) + " --limit 4 --per-page 3 -o " + ShellQuote(cliChart.string()),
         bench.Folder());
     QVERIFY2(run.exitCode == 0, run.err.c_str());
     ResultDataPtr expected = OpenDocument(cliChart, LoadFull, KindBit(TFileKind::PSX), nullptr);
@@ -388,7 +393,7 @@ void EventPatternDialogsTest::patternGraphMatchesTheCommandLine() {
     QCOMPARE(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         QCOMPARE(a[i].Code, b[i].Code);
-        QCOMPARE(a[i].Text, b[i].Text);
+        QVERIFY2(a[i].Text == b[i].Text, (a[i].Code + ": " + a[i].Text + " / " + b[i].Text).c_str());
     }
     bool hasTable = false;
     for (const THistoryEntry& e : a) hasTable |= e.Text == PatternTableHeaderLine;
