@@ -31,7 +31,7 @@ void CheckChoices(const TEventDetectionRequest& r) {
     if (r.Kind == TEventDetectionKind::Manual && levelSources > 0)
         throw Error("--manual detects nothing: it takes no levels");
     if (!r.Kind && levelSources == 0) throw Error("Choose --levels, --template, --slope or --manual");
-    if (r.Output.empty()) throw Error("No output file given (-o)");
+    if (r.Output.empty() && !r.KeepChart) throw Error("No output file given (-o)");
 }
 
 // The detector's settings apart from the level table.
@@ -125,13 +125,15 @@ TEventDetectionResult RunEventDetection(const TEventDetectionRequest& r, IUserIn
     CheckTemplateToSave(r, p.Kind);
     // The settings file is read for a stored template and written for a saved one.
     const std::filesystem::path settingsFile = SettingsFilePath(r.DataRoot);
-    CheckOutputs({r.Chart, r.TemplateName.empty() ? std::filesystem::path() : settingsFile}, {r.Output});
-    if (!r.SaveTemplate.empty()) CheckOutputsDistinct({}, {r.Output, settingsFile});
+    const std::filesystem::path output = r.KeepChart ? std::filesystem::path() : r.Output;
+    CheckOutputs({r.Chart, r.TemplateName.empty() ? std::filesystem::path() : settingsFile}, {output});
+    if (!r.SaveTemplate.empty()) CheckOutputsDistinct({}, {output, settingsFile});
 
-    // --- The source ---
-    ResultDataPtr document =
-        OpenDocument(r.Chart, LoadFull, KindBit(TFileKind::SDX) | KindBit(TFileKind::DAT), nullptr);
-    TSignalDocument& source = CheckedSource(document.get(), r.Signal);
+    // --- The source: the open document, else the file ---
+    ResultDataPtr document;
+    if (!r.Source)
+        document = OpenDocument(r.Chart, LoadFull, KindBit(TFileKind::SDX) | KindBit(TFileKind::DAT), nullptr);
+    TSignalDocument& source = CheckedSource(r.Source ? r.Source : document.get(), r.Signal);
     if (p.Kind != TEventDetectionKind::Manual) {
         if (levels.Count() == 0) levels = AutomaticLevelsOf(source, r.Signal, r.AutoLevels);
         CheckLevelTable(levels);
@@ -157,6 +159,14 @@ TEventDetectionResult RunEventDetection(const TEventDetectionRequest& r, IUserIn
 
     if (result.TemplateStored) CheckOutputWritable(settingsFile, TOutputFolder::MayBeCreated);
 
+    result.Types = chart->EventDefinitionCount();
+    result.Events = chart->EventCount();
+    result.Levels = p.Lower;
+    if (r.KeepChart) {
+        if (result.TemplateStored) settings.Get().Save();
+        result.Chart = std::move(chart);
+        return result;
+    }
     // A chart written by this run goes again when the template cannot be stored.
     TOutputRollback rollback({r.Output});
     chart->SetFileName(r.Output);
@@ -165,9 +175,6 @@ TEventDetectionResult RunEventDetection(const TEventDetectionRequest& r, IUserIn
     rollback.Commit();
 
     result.Written = r.Output;
-    result.Types = chart->EventDefinitionCount();
-    result.Events = chart->EventCount();
-    result.Levels = p.Lower;
     return result;
 }
 

@@ -5,10 +5,12 @@
 // known to be sound.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "charts/event_signal_chart_data.h"
 #include "events/event_analysis.h"
 
 namespace ws {
@@ -17,6 +19,8 @@ class IUserInterface;
 
 struct TEventDetectionRequest {
     std::filesystem::path Chart;  // DAT logger file or SDX signal chart
+    // An open signal document to detect on instead of reading Chart (a chart window's document).
+    TSignalDocument* Source = nullptr;
     int32_t Signal = 0;
     // Unset: ambient detection, which then needs a level table from one of the three sources below.
     std::optional<TEventDetectionKind> Kind;
@@ -37,6 +41,8 @@ struct TEventDetectionRequest {
     bool OverwriteTemplate = false;
     std::filesystem::path DataRoot;  // holds the settings with the level templates
     std::filesystem::path Output;    // the event chart to write
+    // Hand the new chart back unsaved (Chart of the result) instead of writing Output.
+    bool KeepChart = false;
 };
 
 struct TEventDetectionResult {
@@ -46,6 +52,7 @@ struct TEventDetectionResult {
     std::vector<double> Levels;     // lower bounds of the level table used (none for manual)
     bool TemplateStored = false;
     bool TemplateKept = false;      // a template of that name existed and was not overwritten
+    std::unique_ptr<TSignalEventChartData> Chart;  // with KeepChart: the new chart, never saved
 };
 
 // Runs the detection and writes the chart. A kept template is told through ui as a warning before

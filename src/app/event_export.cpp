@@ -92,12 +92,15 @@ TEventExportResult RunEventExport(const TEventExportRequest& r) {
     CheckOutputsDistinct({r.Chart}, outputs);
     if (auto failed = UnwritableOutput(outputs)) return Outcome(std::move(*failed), {});
 
-    ResultDataPtr document = OpenDocument(r.Chart, LoadFull,
-                                          KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX) | KindBit(TFileKind::PSX) |
-                                              KindBit(TFileKind::MPX),
-                                          nullptr);
-    if (const auto* events = dynamic_cast<const TEventDocument*>(document.get())) return ExportEvents(r, *events, rs);
-    if (const auto* patterns = dynamic_cast<const TPatternDocument*>(document.get()))
+    ResultDataPtr document;
+    if (!r.Source)
+        document = OpenDocument(r.Chart, LoadFull,
+                                KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX) | KindBit(TFileKind::PSX) |
+                                    KindBit(TFileKind::MPX),
+                                nullptr);
+    const TWavesifterResultData* chart = r.Source ? r.Source : document.get();
+    if (const auto* events = dynamic_cast<const TEventDocument*>(chart)) return ExportEvents(r, *events, rs);
+    if (const auto* patterns = dynamic_cast<const TPatternDocument*>(chart))
         return ExportPatterns(r, *patterns, rs);
     throw Error(InvalidDataMessage);
 }

@@ -11,8 +11,12 @@
 
 namespace ws {
 
+class TWavesifterResultData;
+
 struct TEventExportRequest {
     std::filesystem::path Chart;
+    // An open chart to export instead of reading Chart (a chart window's document, saved or not).
+    const TWavesifterResultData* Source = nullptr;
     // Exactly one output: a delimited text file, or an event record file (ERG) with its variable
     // file (Vvt; empty: the ERG file's name with .VVT).
     std::filesystem::path Csv;

@@ -16,7 +16,11 @@ namespace ws {
 
 namespace {
 
-TPatternMatchSettings MatchSettings(const TPatternSearchRequest& r) {
+void SetCountFilters(const TPatternSearchRequest& r, TPatternSelectionFilter& filter);
+
+} // namespace
+
+TPatternMatchSettings PatternMatchSettingsOf(const TPatternSearchRequest& r) {
     if (const std::string problem = ValidateToleranceTexts(r.DurationTolerance, r.IntervalTolerance); !problem.empty())
         throw Error(problem);
     TPatternMatchSettings match;
@@ -31,6 +35,8 @@ TPatternMatchSettings MatchSettings(const TPatternSearchRequest& r) {
     match.IgnoreZeroEvents = r.IgnoreZeroEvents;
     return match;
 }
+
+namespace {
 
 void SetCountFilters(const TPatternSearchRequest& r, TPatternSelectionFilter& filter) {
     if (r.Occurrences) {
@@ -55,7 +61,9 @@ void SetCountFilters(const TPatternSearchRequest& r, TPatternSelectionFilter& fi
         throw Error("--deviation MIN MAX needs 0 <= MIN <= MAX");
 }
 
-TPatternSelectionFilter SelectionFilter(const TPatternSearchRequest& r) {
+} // namespace
+
+TPatternSelectionFilter PatternSelectionFilterOf(const TPatternSearchRequest& r) {
     TPatternSelectionFilter filter;
     filter.LengthOn = r.LengthFilter;
     filter.MinLength = r.MinLength;
@@ -75,47 +83,28 @@ TPatternSelectionFilter SelectionFilter(const TPatternSearchRequest& r) {
     return filter;
 }
 
-int32_t PatternsPerPage(const TPatternSearchRequest& r) {
+int32_t PatternsPerPageOf(const TPatternSearchRequest& r) {
     if (r.Page < 1) throw Error("--page must be at least 1");
     if (r.PerPage < 0) throw Error("--per-page must be at least 1");
     return r.PerPage == 0 ? TProgramSettings(r.DataRoot).PatternNumberMaximum() : r.PerPage;
 }
 
-} // namespace
-
-std::vector<std::string> SearchReport(const THistoryList& history) {
-    size_t from = history.size();
-    for (size_t i = history.size(); i-- > 0;)
-        if (history[i].Code == "PTRN") {
-            from = i;
-            break;
-        }
-    std::vector<std::string> lines;
-    for (size_t i = from; i < history.size(); ++i) lines.push_back(history[i].Text);
-    return lines;
+int32_t SearchEventPatterns(TPatternSearch& engine, const TEventDocument& events, const TPatternSearchRequest& r,
+                            const std::function<void(int64_t, int64_t)>& progress) {
+    return RunPatternSearch(engine, events.EventDefinitions(), events.EventList(), PatternMatchSettingsOf(r),
+                            PatternSelectionFilterOf(r), progress);
 }
 
-TPatternSearchResult RunEventPatternSearch(const TPatternSearchRequest& r) {
-    // --- The request first: nothing is read or written before it is known to be sound. ---
-    if (r.Output.empty()) throw Error("No output file given (-o)");
-    CheckOutputs({r.Chart}, {r.Output});
-    const TPatternMatchSettings match = MatchSettings(r);
-    const TPatternSelectionFilter filter = SelectionFilter(r);
-    const int32_t perPage = PatternsPerPage(r);
-
-    // --- The source ---
-    ResultDataPtr document = OpenDocument(r.Chart, LoadFull, KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX), nullptr);
-    auto* single = dynamic_cast<TSignalEventChartData*>(document.get());
-    auto* multi = dynamic_cast<TMultiEventChartData*>(document.get());
+std::unique_ptr<TPatternDocument> ChartOfPatternSearch(TPatternSearch& engine, TEventDocument& source,
+                                                       const TPatternSearchRequest& r, int32_t perPage,
+                                                       TPatternSearchResult& result) {
+    auto* single = dynamic_cast<TSignalEventChartData*>(&source);
+    auto* multi = dynamic_cast<TMultiEventChartData*>(&source);
     if (single == nullptr && multi == nullptr) throw Error(InvalidChartTypeMessage);
-    TEventDocument& events = single ? static_cast<TEventDocument&>(*single) : static_cast<TEventDocument&>(*multi);
-    if (events.EventCount() == 0) throw Error("The event chart has no events: there is nothing to search");
-
-    TPatternSearchResult result;
-    TPatternSearch engine;
-    result.Depth = RunPatternSearch(engine, events.EventDefinitions(), events.EventList(), match, filter);
     if (engine.Result().Count() == 0) throw Error(NothingFoundMessage);
+    const TPatternSelectionFilter filter = PatternSelectionFilterOf(r);
     RefreshSelection(engine, filter);
+    result.Depth = engine.Depth();
     result.Selected = engine.Selection().Count();
     if (result.Selected == 0)
         throw Error("No pattern passes the selection filters (" + std::to_string(engine.Result().Count()) +
@@ -138,12 +127,48 @@ TPatternSearchResult RunEventPatternSearch(const TPatternSearchRequest& r) {
         chart = CreatePatternChart(engine, *single, options);
     else
         chart = CreateMultiPatternChart(engine, *multi, options);
-    chart->SetFileName(r.Output);
-    chart->Save();
-
-    result.Written = r.Output;
     result.PatternTypes = chart->PatternDefinitionCount();
     result.Patterns = chart->PatternCount();
+    result.History = chart->OperationHistory();
+    return chart;
+}
+
+std::vector<std::string> SearchReport(const THistoryList& history) {
+    size_t from = history.size();
+    for (size_t i = history.size(); i-- > 0;)
+        if (history[i].Code == "PTRN") {
+            from = i;
+            break;
+        }
+    std::vector<std::string> lines;
+    for (size_t i = from; i < history.size(); ++i) lines.push_back(history[i].Text);
+    return lines;
+}
+
+TPatternSearchResult RunEventPatternSearch(const TPatternSearchRequest& r) {
+    // --- The request first: nothing is read or written before it is known to be sound. ---
+    if (r.Output.empty()) throw Error("No output file given (-o)");
+    CheckOutputs({r.Chart}, {r.Output});
+    // The settings are checked here, before the chart is read; the steps below take them again.
+    (void)PatternMatchSettingsOf(r);
+    (void)PatternSelectionFilterOf(r);
+    const int32_t perPage = PatternsPerPageOf(r);
+
+    // --- The source ---
+    ResultDataPtr document = OpenDocument(r.Chart, LoadFull, KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX), nullptr);
+    auto* single = dynamic_cast<TSignalEventChartData*>(document.get());
+    auto* multi = dynamic_cast<TMultiEventChartData*>(document.get());
+    if (single == nullptr && multi == nullptr) throw Error(InvalidChartTypeMessage);
+    TEventDocument& events = single ? static_cast<TEventDocument&>(*single) : static_cast<TEventDocument&>(*multi);
+    if (events.EventCount() == 0) throw Error("The event chart has no events: there is nothing to search");
+
+    TPatternSearchResult result;
+    TPatternSearch engine;
+    SearchEventPatterns(engine, events, r);
+    std::unique_ptr<TPatternDocument> chart = ChartOfPatternSearch(engine, events, r, perPage, result);
+    chart->SetFileName(r.Output);
+    chart->Save();
+    result.Written = r.Output;
     result.History = chart->OperationHistory();
     return result;
 }

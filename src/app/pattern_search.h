@@ -5,12 +5,17 @@
 // to be sound.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "charts/event_signal_chart_data.h"
+#include "charts/pattern_chart_data.h"
 #include "model/history_entry.h"
+#include "patterns/pattern_search.h"
 
 namespace ws {
 
@@ -48,6 +53,23 @@ struct TPatternSearchResult {
     int32_t Patterns = 0;
     THistoryList History;           // the chart's history, ending with the search report
 };
+
+// The steps of the use case, for the dialog that runs them one by one (search, refresh the
+// selection, chart a page) on an open event chart. Each raises ws::Error as RunEventPatternSearch does.
+TPatternMatchSettings PatternMatchSettingsOf(const TPatternSearchRequest& request);
+TPatternSelectionFilter PatternSelectionFilterOf(const TPatternSearchRequest& request);
+// The page size: PerPage, or the setting "PatternNumberMaximum" of the data root when 0.
+int32_t PatternsPerPageOf(const TPatternSearchRequest& request);
+// The repeated search over the chart's events, the filters and the per-length statistics; returns
+// the longest length searched. An empty result is no error here.
+int32_t SearchEventPatterns(TPatternSearch& engine, const TEventDocument& events, const TPatternSearchRequest& request,
+                            const std::function<void(int64_t, int64_t)>& progress = {});
+// Refreshes the selection with the request's filters and cuts its page into a new, unsaved pattern
+// chart (multi-pattern chart for a multi-event chart) with the search report; fills the counts of
+// result. Needs a search on the engine; the engine's tree is freed.
+std::unique_ptr<TPatternDocument> ChartOfPatternSearch(TPatternSearch& engine, TEventDocument& source,
+                                                       const TPatternSearchRequest& request, int32_t perPage,
+                                                       TPatternSearchResult& result);
 
 // The search report: the entries of the history from its last "PTRN" entry on (none without one).
 std::vector<std::string> SearchReport(const THistoryList& history);

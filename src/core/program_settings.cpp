@@ -130,12 +130,14 @@ void TProgramSettings::Save() {
         const TProgramSettings stored(dataRoot_, ini_.FileName());
         templates_ = stored.templates_;
         for (const auto& t : addedTemplates_) PutTemplate(t);
+        for (const auto& name : removedTemplates_) EraseTemplate(name);
         recentProjects_ = stored.recentProjects_;
         for (const auto& f : addedRecent_) InsertRecent(f);
     }
     WriteAll();
     ini_.Save();
     addedTemplates_.clear();
+    removedTemplates_.clear();
     addedRecent_.clear();
 }
 
@@ -185,6 +187,24 @@ void TProgramSettings::PutTemplate(const TLevelTemplate& t) {
                         existing.Name + "\" only in letter case");
     }
     templates_.push_back(t);
+}
+
+bool TProgramSettings::EraseTemplate(const std::string& name) {
+    const auto it = std::find_if(templates_.begin(), templates_.end(),
+                                 [&name](const TLevelTemplate& t) { return t.Name == name; });
+    if (it == templates_.end()) return false;
+    templates_.erase(it);
+    return true;
+}
+
+bool TProgramSettings::RemoveLevelTemplate(const std::string& name) {
+    if (!EraseTemplate(name)) return false;
+    // A deletion undoes an addition made since the last save, and is applied again at Save.
+    addedTemplates_.erase(std::remove_if(addedTemplates_.begin(), addedTemplates_.end(),
+                                         [&name](const TLevelTemplate& t) { return t.Name == name; }),
+                          addedTemplates_.end());
+    removedTemplates_.push_back(name);
+    return true;
 }
 
 const TLevelTemplate& TProgramSettings::GetLevelTemplate(int index) const {

@@ -69,6 +69,9 @@ public:
     void AddLevelTemplate(const TLevelTemplate& t);
     const TLevelTemplate& GetLevelTemplate(int index) const;  // ERangeError outside the list
     int LevelTemplateCount() const { return static_cast<int>(templates_.size()); }
+    // Deletes the named template (exact, case-sensitive); false when there is none. The deletion is
+    // applied again at Save to what another program stored meanwhile.
+    bool RemoveLevelTemplate(const std::string& name);
     // Copies the named template (exact, case-sensitive) into out; false and out untouched when absent.
     bool FindLevelTemplate(const std::string& name, TLevelTemplate& out) const;
     // Why a name cannot be a level template name; empty when it can.
@@ -86,6 +89,7 @@ private:
     void WriteRecentProjects();
     void InsertRecent(const std::string& file);
     void PutTemplate(const TLevelTemplate& t);
+    bool EraseTemplate(const std::string& name);
 
     std::filesystem::path dataRoot_;
     TIniFile ini_;
@@ -97,6 +101,7 @@ private:
     std::vector<TLevelTemplate> templates_;
     // Added since the file was last read or written, to apply again to another program's version.
     std::vector<TLevelTemplate> addedTemplates_;
+    std::vector<std::string> removedTemplates_;
     std::vector<std::string> addedRecent_;
 };
 

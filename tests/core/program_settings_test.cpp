@@ -183,6 +183,38 @@ TEST(ProgramSettings, LevelTemplatesReplaceInPlaceAndRoundTrip) {
     EXPECT_FALSE(ini.ValueExists("LevelTemplateLower4", "Temp"));
 }
 
+TEST(ProgramSettings, RemovedLevelTemplateLeavesTheFileAndStaysRemovedAfterAnotherProgramSaves) {
+    TempRoot root;
+    {
+        TProgramSettings s(root.path);
+        s.AddLevelTemplate(Template("Dive", {0, 10}, {10, 50}));
+        s.AddLevelTemplate(Template("Temp", {-2, 5}, {5, 30}));
+        s.AddLevelTemplate(Template("Light", {0, 1}, {1, 2}));
+        s.Save();
+    }
+    TProgramSettings one(root.path), other(root.path);
+    EXPECT_FALSE(one.RemoveLevelTemplate("temp"));  // names are exact
+    EXPECT_TRUE(one.RemoveLevelTemplate("Temp"));
+    EXPECT_FALSE(one.RemoveLevelTemplate("Temp"));  // already gone
+    ASSERT_EQ(one.LevelTemplateCount(), 2);
+    EXPECT_EQ(one.GetLevelTemplate(1).Name, "Light");
+    // Another program adds one and saves; this program's deletion still holds after its own save.
+    other.AddLevelTemplate(Template("Salt", {30, 35}, {35, 40}));
+    other.Save();
+    one.Save();
+    TProgramSettings back(root.path);
+    std::vector<std::string> names;
+    for (int k = 0; k < back.LevelTemplateCount(); ++k) names.push_back(back.GetLevelTemplate(k).Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Dive", "Light", "Salt"}));
+    EXPECT_FALSE(back.IniFile().ValueExists("LevelTemplateLevels", "Temp"));
+    EXPECT_FALSE(back.IniFile().ValueExists("LevelTemplateLower0", "Temp"));
+    // Added and removed before a save: nothing of it reaches the file.
+    back.AddLevelTemplate(Template("Brief", {0, 1}, {1, 2}));
+    EXPECT_TRUE(back.RemoveLevelTemplate("Brief"));
+    back.Save();
+    EXPECT_FALSE(TProgramSettings(root.path).IniFile().ValueExists("LevelTemplateLevels", "Brief"));
+}
+
 TEST(ProgramSettings, LevelTemplateNamesThatCannotBeKeysAreRefused) {
     TempRoot root;
     TProgramSettings s(root.path);

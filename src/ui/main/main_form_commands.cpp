@@ -18,6 +18,8 @@
 #include "project/project_manager.h"
 #include "project/single_file_project.h"
 #include "ui/charts/master_chart_form.h"
+#include "ui/dialogs/create_pattern_graph_window.h"
+#include "ui/dialogs/event_form.h"
 #include "ui/main/help_documents.h"
 #include "ui/main/my_project_frame.h"
 #include "ui/main/project_dialogs.h"
@@ -71,6 +73,9 @@ void TMainForm::BuildCommands() {
     bar->addAction(Command(Cmd::RemoveFiles));
     bar->addSeparator();
     dropDown(Cmd::PatternAnalysis, {Cmd::TemplateSearch, Cmd::EventSearch});
+    // The button itself runs the first enabled entry; its arrow opens the menu.
+    if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(Command(Cmd::PatternAnalysis))))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addAction(Command(Cmd::EventAnalysis));
     bar->addAction(Command(Cmd::OverlayChart));
     bar->addAction(Command(Cmd::MultiEventChart));
@@ -192,6 +197,14 @@ void TMainForm::Run(Cmd id) {
             case Cmd::AddFiles: AddFilesDialog(); break;
             case Cmd::RemoveFiles: RemoveSelected(); break;
             case Cmd::DatToSignal: DatWindowToSignalChart(); break;
+            case Cmd::EventAnalysis: RunOperationFlow("Event Analysis", [this] { CreateEventGraph(*this); }); break;
+            case Cmd::EventSearch: RunOperationFlow("Event search", [this] { PatternAutoSearch(*this); }); break;
+            case Cmd::PatternAnalysis:
+                // The first enabled entry of the drop-down.
+                if (Command(Cmd::TemplateSearch)->isEnabled()) Run(Cmd::TemplateSearch);
+                else if (Command(Cmd::EventSearch)->isEnabled()) Run(Cmd::EventSearch);
+                else ui_->ShowMessage({"Pattern Analysis", "Error: Invalid chart type", MessageType::Error});
+                break;
             case Cmd::Statistics: CreateStatisticsChart(); break;
             case Cmd::MsPeriodicStatistics: PeriodicStatisticsFromProject(); break;
             case Cmd::MsExtract: ExtractFromProject(); break;
