@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <qcustomplot.h>
 #include <QDialogButtonBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <deque>
 #include <filesystem>
@@ -102,6 +104,17 @@ inline int LegendEntries(const QCustomPlot* plot) {
     int n = 0;
     for (int i = 0; i < plot->legend->itemCount(); ++i) n += plot->legend->item(i) ? 1 : 0;
     return n;
+}
+
+// The text of a PDF file as pdftotext (Debian package poppler-utils) reads it; says so when the tool
+// is missing, so a check on the text fails with the reason.
+inline QString PdfText(const fs::path& pdf) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) return QStringLiteral("(pdftotext is not installed: install poppler-utils)");
+    QProcess p;
+    p.start(tool, {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace wstest

@@ -22,7 +22,7 @@
 #include "core/program_settings.h"
 #include "core/regional_settings.h"
 #include "ui/charts/master_chart_form.h"
-#include "ui/dialogs/use_case_operation.h"
+#include "operations/task_operation.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_user_interface.h"
 #include "ui/main/qt_util.h"
@@ -292,13 +292,13 @@ bool TCreatePatternGraphWindow::Search(bool validate) {
     progress_->setValue(30);
     bool done = false;
     try {
-        done = RunUseCaseOperation(*ui, "Pattern search", 1, [this, &request](TUseCaseOperation& op) {
-            op.Step("Searching Patterns");
-            SearchEventPatterns(*engine_, *events_, request, [&op](int64_t reached, int64_t total) {
-                if (total > 0) op.Fraction(static_cast<double>(reached) / static_cast<double>(total));
+        const TOperationOutcome outcome = RunTask(*ui, "Pattern search", {{"Searching Patterns", [this, &request] {
+            SearchEventPatterns(*engine_, *events_, request, [](int64_t reached, int64_t total) {
+                if (total > 0) ReportProgress(static_cast<double>(reached) / static_cast<double>(total));
             });
-            return std::unique_ptr<TWavesifterResultData>();
-        }, false);
+        }}});
+        if (outcome.Kind == TOperationOutcomeKind::Failed) std::rethrow_exception(outcome.Error);
+        done = outcome.Kind == TOperationOutcomeKind::Completed;
     } catch (const std::exception& e) {
         ShowError("Create Pattern Graph", e.what());
     }

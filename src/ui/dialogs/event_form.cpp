@@ -20,7 +20,7 @@
 #include "events/event_analysis.h"
 #include "operations/series_chart.h"
 #include "ui/charts/master_chart_form.h"
-#include "ui/dialogs/use_case_operation.h"
+#include "operations/task_operation.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_user_interface.h"
 #include "ui/main/qt_util.h"
@@ -403,7 +403,10 @@ bool CreateEventGraph(TMainForm& main) {
     auto* document = active ? dynamic_cast<TSignalDocument*>(active->GetDocument()) : nullptr;
     const DataSeriesListPtr list = document ? SeriesListOfDocument(*document) : nullptr;
     if (!list || list->GetCount() == 0) {
-        main.Ui().ShowMessage({"Event Analysis", "Error", MessageType::Error});
+        main.Ui().ShowMessage({"Event Analysis",
+                               "Error\n\nThe active chart window holds no signal series to detect events on: "
+                               "open a logger data or signal chart window first.",
+                               MessageType::Error});
         return false;
     }
     TEventDetectionRequest request;
@@ -412,12 +415,14 @@ bool CreateEventGraph(TMainForm& main) {
     request.KeepChart = true;
     request.DataRoot = main.DataRoot();
     TQtUserInterface& ui = main.Ui();
-    return RunUseCaseOperation(ui, "Event Analysis", 2, [&request, &ui](TUseCaseOperation& op) {
-        op.Step("Detecting Events");
-        TEventDetectionResult result = RunEventDetection(request, ui);
-        op.Step(StepFinalizing);
-        return std::unique_ptr<TWavesifterResultData>(std::move(result.Chart));
-    }, true);
+    std::unique_ptr<TWavesifterResultData> chart;
+    const TOperationOutcome outcome =
+        RunTask(ui, "Event Analysis", {{"Detecting Events", [&] { chart = RunEventDetection(request, ui).Chart; }},
+                                       {StepFinalizing, {}}});
+    if (outcome.Kind == TOperationOutcomeKind::Failed) std::rethrow_exception(outcome.Error);
+    if (outcome.Kind != TOperationOutcomeKind::Completed || !chart) return false;
+    ui.OpenChart(std::move(chart));
+    return true;
 }
 
 } // namespace ws::ui

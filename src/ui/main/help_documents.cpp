@@ -1,11 +1,16 @@
 #include "ui/main/help_documents.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QUrl>
+
+#include <fstream>
+#include <sstream>
 
 #include "core/atomic_file.h"
 #include "core/errors.h"
@@ -16,17 +21,57 @@ static void RegisterHelpResources() { Q_INIT_RESOURCE(help); }
 
 namespace ws::ui {
 
-bool EnsureReleaseNotesPdf(const std::filesystem::path& path, QString* error) {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) return true;
+namespace {
+
+struct TDocumentSource {
+    const char* Resource;
+    const char* Title;
+    const char* Missing;
+};
+
+TDocumentSource SourceOf(THelpDocument document) {
+    switch (document) {
+        case THelpDocument::Manual:
+            return {":/help/manual.md", "Wavesifter manual", "The manual is missing from this build"};
+        case THelpDocument::ReleaseNotes:
+        default:
+            return {":/help/release_notes.md", "Wavesifter release notes",
+                    "The release notes are missing from this build"};
+    }
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+bool EnsureHelpPdf(THelpDocument document, const std::filesystem::path& path, QString* error) {
     RegisterHelpResources();
-    QFile source(QStringLiteral(":/help/release_notes.md"));
-    if (!source.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("The release notes are missing from this build");
+    const TDocumentSource source = SourceOf(document);
+    QFile file(QString::fromLatin1(source.Resource));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = QString::fromLatin1(source.Missing);
         return false;
     }
-    QTextDocument notes;
-    notes.setMarkdown(QString::fromUtf8(source.readAll()));
+    const QByteArray text = file.readAll();
+    const std::string fingerprint =
+        QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().toStdString() + "\n";
+    const std::filesystem::path sidecar = path.parent_path() / ("." + path.filename().string() + ".source");
+
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        // Someone else's PDF (no side file), or ours from this very text: keep it.
+        if (!std::filesystem::exists(sidecar, ec) || ReadText(sidecar) == fingerprint) return true;
+    }
+
+    QTextDocument page;
+    // Pictures in the text are named relative to the resources.
+    page.setBaseUrl(QUrl(QStringLiteral("qrc:/help/")));
+    page.setMarkdown(QString::fromUtf8(text));
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -34,12 +79,13 @@ bool EnsureReleaseNotesPdf(const std::filesystem::path& path, QString* error) {
         QPdfWriter pdf(&buffer);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-        pdf.setTitle(QStringLiteral("Wavesifter release notes"));
-        notes.print(&pdf);
+        pdf.setTitle(QString::fromLatin1(source.Title));
+        page.print(&pdf);
     }
     try {
         std::filesystem::create_directories(path.parent_path(), ec);
         WriteFileAtomic(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        WriteFileAtomic(sidecar, fingerprint);
     } catch (const Error& e) {
         if (error) *error = QString::fromStdString(e.what());
         return false;

@@ -1,14 +1,19 @@
 #pragma once
-// Help documents the program ships inside itself and writes as PDF into the data root's Help folder
-// when they are missing there, so Help > Release Notes always has something to open.
+// Help documents the program ships inside itself (the manual and the release notes) and writes as PDF
+// into the data root's Help folder, so Help > Manual and Help > Release Notes always have something
+// to open.
 #include <QString>
 
 #include <filesystem>
 
 namespace ws::ui {
 
-// Writes the release notes as a PDF at path (atomically) unless a file is there already. False with
-// the reason in error when it cannot be written.
-bool EnsureReleaseNotesPdf(const std::filesystem::path& path, QString* error = nullptr);
+enum class THelpDocument { Manual, ReleaseNotes };
+
+// Writes the document as a PDF at path (atomically) when none is there, or when the one there was
+// written by this program from other text (an older version's). A PDF put there by someone else is
+// left alone. A side file ".NAME.source" beside the PDF remembers which text it was made from.
+// False with the reason in error when it cannot be written.
+bool EnsureHelpPdf(THelpDocument document, const std::filesystem::path& path, QString* error = nullptr);
 
 } // namespace ws::ui

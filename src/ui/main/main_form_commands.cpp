@@ -258,14 +258,15 @@ void TMainForm::Run(Cmd id) {
                 break;
             }
             case Cmd::UseAlias: ToggleUseAlias(Command(Cmd::UseAlias)->isChecked()); break;
-            case Cmd::Manual: ShellOpenDocument(root_ / "Help" / "WS_Manual.pdf", ui_.get()); break;
+            case Cmd::Manual:
             case Cmd::ReleaseNotes: {
-                const fs::path notes = root_ / "Help" / "WS_Notes.pdf";
+                const bool manual = id == Cmd::Manual;
+                const fs::path pdf = root_ / "Help" / (manual ? "WS_Manual.pdf" : "WS_Notes.pdf");
                 QString error;
-                if (!EnsureReleaseNotesPdf(notes, &error))
-                    ui_->ShowMessage({"Release Notes", "Could not write " + notes.string() + ": " + S(error),
-                                      MessageType::Error});
-                else ShellOpenDocument(notes, ui_.get());
+                if (!EnsureHelpPdf(manual ? THelpDocument::Manual : THelpDocument::ReleaseNotes, pdf, &error))
+                    ui_->ShowMessage({manual ? "Manual" : "Release Notes",
+                                      "Could not write " + pdf.string() + ": " + S(error), MessageType::Error});
+                else ShellOpenDocument(pdf, ui_.get());
                 break;
             }
             case Cmd::About: {

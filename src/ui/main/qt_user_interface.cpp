@@ -159,6 +159,9 @@ void TQtUserInterface::Progress(const ProgressStack& stack) {
         PlaceStatusWindow(w);
         w->show();
         w->raise();
+    } else if (stack.empty() && w->isVisible()) {
+        // The operation ended; a dialog that started it may stay open, the status window goes.
+        w->hide();
     }
 }
 

@@ -399,23 +399,50 @@ private slots:
         QVERIFY(lefts.size() > 1);  // cascaded, not stacked on one spot
     }
 
-    // Help > Release Notes has a document to open even in a fresh data root: written from the notes
-    // inside the program, then handed to the viewer.
-    void releaseNotesAreWrittenAndOpened() {
+    // Help > Manual and Help > Release Notes have a document to open even in a fresh data root:
+    // written from the text inside the program, then handed to the viewer. A PDF someone put there is
+    // kept; one this program wrote from other (older) text is written again.
+    void helpDocumentsAreWrittenAndOpened_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("manual") << int(Cmd::Manual) << "WS_Manual.pdf" << "Events and patterns";
+        QTest::newRow("release notes") << int(Cmd::ReleaseNotes) << "WS_Notes.pdf" << "Wavesifter release notes";
+    }
+    void helpDocumentsAreWrittenAndOpened() {
+        QFETCH(int, command);
+        QFETCH(QString, file);
+        QFETCH(QString, title);
         wstest::Workbench wb(wstest::Workbench::Hidden);
         QList<QUrl> opened;
         ws::ui::SetUrlOpener([&](const QUrl& url) {
             opened << url;
             return true;
         });
-        const fs::path pdf = wb.root / "Help" / "WS_Notes.pdf";
+        const fs::path pdf = wb.root / "Help" / file.toStdString();
+        const fs::path sidecar = wb.root / "Help" / ("." + file.toStdString() + ".source");
         fs::remove(pdf);
-        wb.w.Command(Cmd::ReleaseNotes)->trigger();
-        ws::ui::SetUrlOpener({});
+        auto trigger = [&] { wb.w.Command(static_cast<Cmd>(command))->trigger(); };
+        trigger();
         QVERIFY2(wstest::Messages(wb.w).isEmpty(), qPrintable(wstest::Messages(wb.w)));
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().toLocalFile(), QString::fromStdString(pdf.string()));
         QCOMPARE(wstest::ReadAll(pdf).substr(0, 5), std::string("%PDF-"));
+        QVERIFY2(wstest::PdfText(pdf).contains(title), qPrintable(wstest::PdfText(pdf)));
+
+        // Written by an older version from other text: replaced.
+        { std::ofstream(sidecar, std::ios::trunc) << "older text\n"; }
+        { std::ofstream(pdf, std::ios::trunc) << "%PDF- old"; }
+        trigger();
+        QVERIFY(wstest::ReadAll(pdf) != "%PDF- old");
+        QVERIFY(wstest::PdfText(pdf).contains(title));
+        // Someone's own document (no side file): kept.
+        fs::remove(sidecar);
+        { std::ofstream(pdf, std::ios::trunc) << "%PDF- their own"; }
+        trigger();
+        ws::ui::SetUrlOpener({});
+        QCOMPARE(wstest::ReadAll(pdf), std::string("%PDF- their own"));
+        QCOMPARE(opened.size(), 3);
         QVERIFY(wb.w.Command(Cmd::OpenFile)->isEnabled());
     }
 
