@@ -71,6 +71,9 @@ void TMainForm::BuildCommands() {
     bar->addAction(Command(Cmd::RemoveFiles));
     bar->addSeparator();
     dropDown(Cmd::PatternAnalysis, {Cmd::TemplateSearch, Cmd::EventSearch});
+    // The button runs the first enabled entry of its drop-down; the arrow opens the drop-down.
+    if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(Command(Cmd::PatternAnalysis))))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addAction(Command(Cmd::EventAnalysis));
     bar->addAction(Command(Cmd::OverlayChart));
     bar->addAction(Command(Cmd::MultiEventChart));
@@ -193,6 +196,9 @@ void TMainForm::Run(Cmd id) {
             case Cmd::RemoveFiles: RemoveSelected(); break;
             case Cmd::DatToSignal: DatWindowToSignalChart(); break;
             case Cmd::Statistics: CreateStatisticsChart(); break;
+            case Cmd::PatternAnalysis: PatternAnalysis(); break;
+            case Cmd::TemplateSearch: PatternTemplateSearch(); break;
+            case Cmd::MultiPatternChart: NewMultiPatternChart(); break;
             case Cmd::MsPeriodicStatistics: PeriodicStatisticsFromProject(); break;
             case Cmd::MsExtract: ExtractFromProject(); break;
             case Cmd::MfpAddSfp:
