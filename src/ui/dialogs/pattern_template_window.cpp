@@ -366,8 +366,8 @@ TChartTemplateSearchRequest TPatternTemplateWindow::Choices() const {
     }
     c.Correlation = correlation_->isChecked();
     if (!c.Correlation) {
-        c.Envelope = S(envelopeSize_->text().trimmed());
-        if (c.Envelope.empty()) c.Envelope = "0";
+        const QString size = envelopeSize_->text().trimmed();
+        c.Envelope = S(size.isEmpty() ? QStringLiteral("0") : size);
         c.AmplitudeDependant = amplitudeDependant_->isChecked();
         if (levelDependant_->isChecked()) c.Level = std::make_pair(S(levelMin_->text().trimmed()), S(levelMax_->text().trimmed()));
     }
