@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,7 +51,10 @@ TMultiChartSourceDialog::TMultiChartSourceDialog(const QString& word, TFileKind 
     filter_ = new QComboBox(group);
     filter_->setObjectName(QStringLiteral("FilterBox"));
     g->addWidget(list_, 1);
-    g->addWidget(filter_);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(new QLabel(QStringLiteral("Filter"), group));
+    filterRow->addWidget(filter_, 1);
+    g->addLayout(filterRow);
     outer->addWidget(group, 1);
     auto* buttons = new QDialogButtonBox(this);
     ok_ = buttons->addButton(QDialogButtonBox::Ok);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,6 +78,7 @@ TPatternOperationWindow::TPatternOperationWindow(QWidget* parent) : QDialog(pare
     definitionList_->setObjectName(QStringLiteral("definitionList"));
     definitionList_->setMinimumWidth(180);
     definitionList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    definitionList_->setToolTip(QStringLiteral("Check the types to work on; right click: All, None, Invert"));
     typesLayout->addWidget(definitionList_);
     body->addWidget(typesBox);
     connect(definitionList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -273,21 +275,25 @@ void TPatternOperationWindow::OnSourceChosen() {
 }
 
 bool TPatternOperationWindow::Prepare(TWavesifterResultData& chart, std::vector<TSignalSourceFile> sources) {
-    QStringList names;
+    std::vector<std::pair<QString, QColor>> types;  // name and colour
     if (auto* e = dynamic_cast<TEventDocument*>(&chart)) {
         events_ = true;
-        for (int32_t t = 0; t < e->EventDefinitionCount(); ++t) names << Q(e->EventDefinition(t)->Name);
+        for (int32_t t = 0; t < e->EventDefinitionCount(); ++t)
+            types.emplace_back(Q(e->EventDefinition(t)->Name), FromBgr(static_cast<uint32_t>(e->EventDefinition(t)->Color)));
     } else if (auto* p = dynamic_cast<TPatternDocument*>(&chart)) {
         events_ = false;
-        for (int32_t t = 0; t < p->PatternDefinitionCount(); ++t) names << Q(p->PatternDefinition(t)->Name);
+        for (int32_t t = 0; t < p->PatternDefinitionCount(); ++t)
+            types.emplace_back(Q(p->PatternDefinition(t)->Name), FromBgr(static_cast<uint32_t>(p->PatternDefinition(t)->Color)));
     } else {
         return false;
     }
     chart_ = &chart;
     setWindowTitle(QString::fromLatin1(events_ ? EventOperationsTitle : PatternOperationsTitle));
     definitionList_->clear();
-    for (const QString& n : names) {
-        auto* item = new QListWidgetItem(n, definitionList_);
+    for (const auto& [name, colour] : types) {
+        QPixmap swatch(12, 12);
+        swatch.fill(colour);
+        auto* item = new QListWidgetItem(QIcon(swatch), name, definitionList_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
