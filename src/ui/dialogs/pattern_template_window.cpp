@@ -50,7 +50,8 @@ double TimeOfSample(const ArrayOfSignalPoint& points, int32_t number) {
     return std::nan("");
 }
 
-QCPItemRect* Band(QCustomPlot* plot, double from, double to, const QColor& fill) {
+// Outlined, so that a stretch narrower than a pixel still shows.
+QCPItemRect* Band(QCustomPlot* plot, double from, double to, const QColor& fill, const QColor& outline) {
     auto* r = new QCPItemRect(plot);
     r->topLeft->setTypeX(QCPItemPosition::ptPlotCoords);
     r->topLeft->setTypeY(QCPItemPosition::ptAxisRectRatio);
@@ -58,7 +59,7 @@ QCPItemRect* Band(QCustomPlot* plot, double from, double to, const QColor& fill)
     r->bottomRight->setTypeY(QCPItemPosition::ptAxisRectRatio);
     r->topLeft->setCoords(from, 0);
     r->bottomRight->setCoords(to, 1);
-    r->setPen(Qt::NoPen);
+    r->setPen(QPen(outline));
     r->setBrush(fill);
     r->setLayer(QStringLiteral("background"));
     return r;
@@ -232,6 +233,7 @@ TPatternTemplateWindow::TPatternTemplateWindow(QWidget* parent) : QDialog(parent
         if (TryAccept()) accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    resize(980, 860);  // room for the preview and the candidates (fitted to the screen when shown)
     connect(find_, &QPushButton::clicked, this, &TPatternTemplateWindow::FindCandidates);
 
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(envelope_), static_cast<QAbstractButton*>(correlation_),
@@ -280,7 +282,7 @@ void TPatternTemplateWindow::UpdateBand() {
     const ArrayOfSignalPoint& points = chart_->PointArray(signal_);
     const double from = TimeOfSample(points, from_->value());
     const double to = TimeOfSample(points, to_->value());
-    if (!band_) band_ = Band(preview_, 0, 0, QColor(255, 200, 0, 110));
+    if (!band_) band_ = Band(preview_, 0, 0, QColor(255, 200, 0, 110), QColor(230, 140, 0));
     band_->setVisible(defineRange_->isChecked() && !std::isnan(from) && !std::isnan(to));
     if (band_->visible()) {
         band_->topLeft->setCoords(from, 0);
@@ -460,7 +462,7 @@ void TPatternTemplateWindow::ShowCandidates() {
         candidateTable_->setItem(row, 0, new QTableWidgetItem(Q(FormatIsoMs(o.Start))));
         candidateTable_->setItem(row, 1, new QTableWidgetItem(Q(FormatIsoMs(o.End))));
         candidateTable_->setItem(row, 2, new QTableWidgetItem(QString::number(static_cast<double>(o.Hit), 'f', 2)));
-        if (k < MaxBars) bars_.push_back(Band(preview_, o.Start, o.End, QColor(blue.red(), blue.green(), blue.blue(), 90)));
+        if (k < MaxBars) bars_.push_back(Band(preview_, o.Start, o.End, QColor(blue.red(), blue.green(), blue.blue(), 90), blue));
     }
     preview_->replot();
 }

@@ -167,17 +167,46 @@ private slots:
         QCOMPARE(doc->PatternDefinitionCount(), 3);
 
         // Another name: the type is added to the chart (minute % 10 repeats: the template 1..11 matches).
+        bool fileChoiceOffered = true;
         wb.a.BeforeConfirm = [&](QDialog* d) {
             if (auto* t = qobject_cast<TPatternTemplateWindow*>(d)) {
                 QCOMPARE(t->FromEdit()->value(), 1);  // kept from the last run
+                fileChoiceOffered = t->UseFileButton()->isEnabled();
+                QCOMPARE(t->SaveTemplateCheckBox()->text(), QStringLiteral("Save as PatternTemplates/TPL1.SDX"));
+                t->SaveTemplateCheckBox()->setChecked(true);
+                t->CommentEdit()->setText(QStringLiteral("Saw tooth"));
                 t->TemplateNameEdit()->setText(QStringLiteral("Saw"));
             }
         };
         QVERIFY(w.PatternTemplateSearch());
+        QVERIFY(!fileChoiceOffered);  // no template file yet
         QCOMPARE(doc->PatternDefinitionCount(), 4);
         QCOMPARE(doc->PatternDefinition(3)->Name, std::string("Saw"));
-        QVERIFY(doc->PatternCount() > 3);
+        const int32_t sawCount = doc->PatternCount() - 3;
+        QVERIFY(sawCount > 0);
         QVERIFY(w.ActiveChartWindow()->SaveAction()->isEnabled());
+        QVERIFY(fs::exists(wb.root / "PatternTemplates" / "TPL1.SDX"));
+
+        // The saved template finds the same occurrences from its file.
+        QString comment;
+        wb.a.BeforeConfirm = [&](QDialog* d) {
+            if (auto* t = qobject_cast<TPatternTemplateWindow*>(d)) {
+                QVERIFY(t->UseFileButton()->isEnabled());
+                t->UseFileButton()->click();
+                QCOMPARE(t->TemplateList()->count(), 1);
+                comment = t->TemplateComment()->text();
+                t->TemplateNameEdit()->setText(QStringLiteral("Saw again"));
+            }
+        };
+        QVERIFY(w.PatternTemplateSearch());
+        QCOMPARE(comment, QStringLiteral("Comment: Saw tooth"));
+        QCOMPARE(doc->PatternDefinitionCount(), 5);
+        QCOMPARE(doc->PatternCount() - 3 - sawCount, sawCount);
+        for (int32_t k = 0; k < sawCount; ++k) {
+            QCOMPARE(doc->Pattern(3 + sawCount + k)->Start, doc->Pattern(3 + k)->Start);
+            QCOMPARE(doc->Pattern(3 + sawCount + k)->End, doc->Pattern(3 + k)->End);
+        }
+        QCOMPARE(doc->OperationHistory().back().Text, std::string("Pattern Name: Saw again"));
     }
 
     void percentEditsFollowTheirRules_data() {
