@@ -1,10 +1,14 @@
 #include "app/pattern_operation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
+#include "app/open_named_document.h"
 #include "charts/document_factory.h"
 #include "charts/event_signal_chart_data.h"
 #include "charts/pattern_chart_data.h"
+#include "charts/signal_document.h"
 #include "core/errors.h"
 #include "core/output_paths.h"
 #include "core/text_codec.h"
@@ -105,41 +109,96 @@ std::vector<int32_t> TypePositions(const std::vector<std::string>& items, const 
 
 } // namespace
 
-TPatternOperationResult RunPatternOperation(const TPatternOperationRequest& r) {
-    if (r.Output.empty()) throw Error("No output file given (-o)");
-    CheckOutputWritable(r.Output);
-    const bool filtering = r.Operation == TPatternOperationKind::Filter;
+namespace {
+
+struct TSettings {
     TCombineSettings combine;
     TFilterSettings filter;
-    if (filtering) filter = FilterSettings(r);
-    else combine = CombineSettings(r);
+};
 
-    ResultDataPtr document = OpenDocument(r.Chart, LoadFull,
-                                          KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX) | KindBit(TFileKind::PSX) |
-                                              KindBit(TFileKind::MPX),
-                                          nullptr);
+TSettings SettingsOf(const TPatternOperationRequest& r) {
+    TSettings s;
+    if (r.Operation == TPatternOperationKind::Filter) s.filter = FilterSettings(r);
+    else if (r.Operation != TPatternOperationKind::Amplitudes) s.combine = CombineSettings(r);
+    return s;
+}
+
+// The signal of the amplitude page, kept with the document that holds it.
+struct TSourceSignal {
+    ResultDataPtr document;
+    std::span<const SignalPoint> points;
+};
+
+TSourceSignal LoadSource(const TPatternOperationRequest& r) {
+    if (r.Source.empty()) throw Error("No signal source given for the amplitudes (--source)");
+    TSourceSignal s;
+    s.document = OpenNamedDocument(r.Source, KindBit(TFileKind::SDX) | KindBit(TFileKind::DAT) | KindBit(TFileKind::ESX) |
+                                                 KindBit(TFileKind::PSX) | KindBit(TFileKind::MEX) | KindBit(TFileKind::MPX));
+    auto* signals = dynamic_cast<TSignalDocument*>(s.document.get());
+    if (signals == nullptr) throw Error(r.Source.string() + ": Invalid file type");
+    const int32_t count = std::min(signals->DefinitionCount(), signals->ArrayCount());
+    if (r.SourceSignal < 0 || r.SourceSignal >= count)
+        throw Error(r.Source.string() + ": signal index " + std::to_string(r.SourceSignal) +
+                    " is out of range: the file has " + std::to_string(count) + " signal(s)");
+    s.points = signals->PointArray(r.SourceSignal).Points();
+    return s;
+}
+
+template <typename Doc, typename Types>
+TPatternOperationResult ApplyTo(Doc& chart, const Types& types, int32_t count, const TPatternOperationRequest& r,
+                                const TSettings& s) {
+    CheckOccurrenceTypes(chart);
+    const auto checked = r.Types.empty() ? r.Checked : TypePositions(r.Types, types);
+    const int32_t before = count;
     TPatternOperationResult result;
-    if (auto* events = dynamic_cast<TEventDocument*>(document.get())) {
-        CheckOccurrenceTypes(*events);
-        if (filtering && filter.HitOn) throw Error("Event charts have no hit values (--hit)");
-        if (!filtering && combine.Primary == TPriorityPrimary::Hit)
+    switch (r.Operation) {
+    case TPatternOperationKind::Filter: result.Change = FilterTypes(chart, checked, s.filter) - before; break;
+    case TPatternOperationKind::Amplitudes: {
+        if (checked.empty()) throw Error(AtLeastOneTypeMessage);
+        const TSourceSignal source = LoadSource(r);
+        result.Outside = RecomputeAmplitudes(chart, checked, source.points);
+        result.Message = OutsideSeriesMessage(result.Outside);
+        break;
+    }
+    default: result.Change = CombineTypes(chart, checked, s.combine); break;
+    }
+    return result;
+}
+
+} // namespace
+
+TPatternOperationResult ApplyPatternOperation(TWavesifterResultData& chart, const TPatternOperationRequest& r) {
+    const TSettings s = SettingsOf(r);
+    TPatternOperationResult result;
+    if (auto* events = dynamic_cast<TEventDocument*>(&chart)) {
+        if (r.Operation == TPatternOperationKind::Filter && s.filter.HitOn)
+            throw Error("Event charts have no hit values (--hit)");
+        if (r.Operation != TPatternOperationKind::Filter && r.Operation != TPatternOperationKind::Amplitudes &&
+            s.combine.Primary == TPriorityPrimary::Hit)
             throw Error("Event charts have no hit values (--priority hit)");
-        const auto checked = TypePositions(r.Types, events->EventDefinitions());
-        const int32_t before = events->EventCount();
-        result.Change = filtering ? FilterTypes(*events, checked, filter) - before : CombineTypes(*events, checked, combine);
+        result = ApplyTo(*events, events->EventDefinitions(), events->EventCount(), r, s);
         result.Types = events->EventDefinitionCount();
         result.Count = events->EventCount();
-    } else if (auto* patterns = dynamic_cast<TPatternDocument*>(document.get())) {
-        CheckOccurrenceTypes(*patterns);
-        const auto checked = TypePositions(r.Types, patterns->PatternDefinitions());
-        const int32_t before = patterns->PatternCount();
-        result.Change =
-            filtering ? FilterTypes(*patterns, checked, filter) - before : CombineTypes(*patterns, checked, combine);
+    } else if (auto* patterns = dynamic_cast<TPatternDocument*>(&chart)) {
+        result = ApplyTo(*patterns, patterns->PatternDefinitions(), patterns->PatternCount(), r, s);
         result.Types = patterns->PatternDefinitionCount();
         result.Count = patterns->PatternCount();
     } else {
         throw Error("Invalid file type");
     }
+    return result;
+}
+
+TPatternOperationResult RunPatternOperation(const TPatternOperationRequest& r) {
+    if (r.Output.empty()) throw Error("No output file given (-o)");
+    CheckOutputWritable(r.Output);
+    SettingsOf(r);  // an unsound request is refused before any file is read
+
+    ResultDataPtr document = OpenDocument(r.Chart, LoadFull,
+                                          KindBit(TFileKind::ESX) | KindBit(TFileKind::MEX) | KindBit(TFileKind::PSX) |
+                                              KindBit(TFileKind::MPX),
+                                          nullptr);
+    TPatternOperationResult result = ApplyPatternOperation(*document, r);
     document->SetFileName(r.Output);
     document->Save();
     result.Written = r.Output;

@@ -28,7 +28,6 @@ double Real(const std::string& text, const char* what) {
 }
 
 void CheckChoices(const TChartTemplateSearchRequest& r) {
-    if (r.Output.empty()) throw Error("No output file given (-o)");
     const bool range = r.From >= 0 || r.To >= 0;
     if (range == !r.TemplateFile.empty()) throw Error("Give either --from and --to, or --template");
     if (range && (r.From < 0 || r.To < 0)) throw Error("--from and --to go together");
@@ -84,11 +83,62 @@ std::vector<TTemplateOccurrence> LastTypeOccurrences(const TPatternDocument& cha
 
 } // namespace
 
-TChartTemplateSearchResult RunChartTemplateSearch(const TChartTemplateSearchRequest& c, IUserInterface& ui) {
-    // --- The request first ---
+TTemplateSearchRequest TemplateSearchRequestOf(const TChartTemplateSearchRequest& c,
+                                               const tPatternDefinitionWriteList* existing) {
     CheckChoices(c);
     const TTemplateSearchRequest r = SearchRequest(c);
-    CheckTemplateRequest(r, nullptr);
+    CheckTemplateRequest(r, existing);
+    return r;
+}
+
+void SearchChartTemplate(TTemplateSearchRun& run) {
+    auto* chart = dynamic_cast<TSignalDocument*>(run.Chart);
+    if (chart == nullptr) throw Error("Invalid file type");
+    if (!chart->IsFullyLoaded()) chart->ReloadFully();
+    CheckSignal(*chart, run.Signal);
+    auto* pattern = dynamic_cast<TPatternDocument*>(chart);
+    run.Result = RunTemplateSearch(pattern ? pattern->PatternDefinitionCount() : 0, chart->PointArray(run.Signal).Points(),
+                                   chart->Definition(run.Signal), run.Request, run.DataRoot,
+                                   pattern ? &pattern->PatternDefinitions() : nullptr, chart->Project());
+}
+
+std::vector<TTemplateOccurrence> FoundOccurrences(const TTemplateSearchRun& run) {
+    std::vector<TTemplateOccurrence> out;
+    for (const auto& p : run.Result.Occurrences) out.push_back({p->Start, p->End, p->HitValue()});
+    return out;
+}
+
+TAppliedTemplateSearch ApplyChartTemplateSearch(TTemplateSearchRun& run) {
+    if (!run.Result.Type) throw Error("The template search has not run");
+    TAppliedTemplateSearch applied;
+    if (auto* pattern = dynamic_cast<TPatternDocument*>(run.Chart)) {
+        applied.Found = AppendTemplatePattern(*pattern, run.Signal, run.Result);
+    } else if (auto* signal = dynamic_cast<TSignalDocument*>(run.Chart)) {
+        applied.Created = TemplatePatternChart(*signal, run.Signal, run.Result);
+        applied.Found = run.Result.Occurrences.Count();
+    } else {
+        throw Error("Invalid file type");
+    }
+    return applied;
+}
+
+std::unique_ptr<TWavesifterResultData> TOperationTemplateSearch::Run(TOperationInput& input) {
+    auto& run = dynamic_cast<TTemplateSearchRun&>(input);
+    const TOperationStep steps[] = {
+        {StepValidateInput, [&] {
+             if (dynamic_cast<TSignalDocument*>(run.Chart) == nullptr) throw Error("Invalid file type");
+         }},
+        {"Searching", [&] { SearchChartTemplate(run); }},
+        {StepFinalizing, [] {}},
+    };
+    RunSteps(steps, 3);
+    return nullptr;
+}
+
+TChartTemplateSearchResult RunChartTemplateSearch(const TChartTemplateSearchRequest& c, IUserInterface& ui) {
+    // --- The request first ---
+    if (c.Output.empty()) throw Error("No output file given (-o)");
+    const TTemplateSearchRequest r = TemplateSearchRequestOf(c, nullptr);
     CheckOutputs({c.Chart, c.TemplateFile}, {c.Output});
 
     // --- The chart ---

@@ -11,9 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "operations/operation.h"
+#include "patterns/pattern_template_search.h"
+
 namespace ws {
 
 class IUserInterface;
+class TWavesifterResultData;
 
 struct TChartTemplateSearchRequest {
     std::filesystem::path Chart;
@@ -55,5 +59,44 @@ struct TChartTemplateSearchResult {
 // the template file), a signal out of range, a template that cannot be built, or a file that cannot
 // be read or written.
 TChartTemplateSearchResult RunChartTemplateSearch(const TChartTemplateSearchRequest& request, IUserInterface& ui);
+
+// --- The same search on a chart in memory (the workbench) ---
+
+// The search request of the command's choices, checked (thresholds, names against the existing types,
+// the level range); Chart and Output are not used. ws::Error with the message otherwise.
+TTemplateSearchRequest TemplateSearchRequestOf(const TChartTemplateSearchRequest& request,
+                                               const tPatternDefinitionWriteList* existing);
+
+// One search on a chart in memory: the chart (a signal document; a pattern document gets one more
+// type), its signal, the request, and what the search found.
+struct TTemplateSearchRun : TOperationInput {
+    TWavesifterResultData* Chart = nullptr;
+    int32_t Signal = 0;
+    TTemplateSearchRequest Request;
+    std::filesystem::path DataRoot;
+    TTemplateSearchResult Result;  // filled by SearchChartTemplate
+};
+
+// Reads the chart only (safe on a worker while the chart's window waits): builds the template (and
+// saves it when asked) and runs the measure. ws::Error as RunTemplateSearch.
+void SearchChartTemplate(TTemplateSearchRun& run);
+// The occurrences of a finished search, in the order chosen (best first).
+std::vector<TTemplateOccurrence> FoundOccurrences(const TTemplateSearchRun& run);
+
+struct TAppliedTemplateSearch {
+    std::unique_ptr<TPatternChartData> Created;  // from a signal chart: the new pattern chart (unsaved)
+    int32_t Found = 0;                           // occurrences added
+};
+// The result into the chart: a new pattern chart from a signal chart, or one more type of a pattern chart.
+TAppliedTemplateSearch ApplyChartTemplateSearch(TTemplateSearchRun& run);
+
+// The search as an operation (progress, cancel): its input record is the TTemplateSearchRun, filled
+// by SearchChartTemplate; it makes no document.
+class TOperationTemplateSearch : public TOperation {
+public:
+    using TOperation::TOperation;
+    std::string Name() const override { return "Pattern Template Search"; }
+    std::unique_ptr<TWavesifterResultData> Run(TOperationInput& input) override;
+};
 
 } // namespace ws

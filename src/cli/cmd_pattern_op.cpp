@@ -1,5 +1,5 @@
-// wavesifter-cli pattern-op CHART (--intersection|--overlap|--union|--filter) --types A,B,... -o OUT: the
-// pattern operations on the types of an event chart (ESX, MEX) or a pattern chart (PSX, MPX).
+// wavesifter-cli pattern-op CHART (--intersection|--overlap|--union|--filter|--amplitudes) --types A,B,...
+// -o OUT: the pattern operations on the types of an event chart (ESX, MEX) or a pattern chart (PSX, MPX).
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,7 +17,7 @@ namespace {
 
 struct OpOptions {
     std::string chart;
-    bool intersection = false, overlap = false, unite = false, filter = false;
+    bool intersection = false, overlap = false, unite = false, filter = false, amplitudes = false;
     std::string types;  // names or positions, comma separated
     std::string name;
     bool combineAdjacent = false;
@@ -27,17 +27,20 @@ struct OpOptions {
     std::optional<int64_t> group;
     std::vector<std::string> amplitude, hit;
     std::vector<int64_t> duration;
+    std::string source;
+    int32_t sourceSignal = 0;
     std::string output;
     bool json = false;
 };
 
 TPatternOperationKind OperationOf(const OpOptions& o) {
-    if (int(o.intersection) + int(o.overlap) + int(o.unite) + int(o.filter) != 1)
-        throw Error("Choose one of --intersection, --overlap, --union and --filter");
+    if (int(o.intersection) + int(o.overlap) + int(o.unite) + int(o.filter) + int(o.amplitudes) != 1)
+        throw Error("Choose one of --intersection, --overlap, --union, --filter and --amplitudes");
     return o.intersection ? TPatternOperationKind::Intersection
            : o.overlap    ? TPatternOperationKind::Overlap
            : o.unite      ? TPatternOperationKind::Union
-                          : TPatternOperationKind::Filter;
+           : o.filter     ? TPatternOperationKind::Filter
+                          : TPatternOperationKind::Amplitudes;
 }
 
 std::vector<std::string> CommaItems(const std::string& text) {
@@ -67,6 +70,8 @@ TPatternOperationRequest RequestOf(const OpOptions& o) {
     r.Amplitude = Range(o.amplitude);
     r.Hit = Range(o.hit);
     if (!o.duration.empty()) r.Duration = std::make_pair(o.duration[0], o.duration[1]);
+    r.Source = o.source;
+    r.SourceSignal = o.sourceSignal;
     r.Output = o.output;
     return r;
 }
@@ -79,15 +84,18 @@ void RunPatternOp(const OpOptions& o) {
         j["types"] = result.Types;
         j["count"] = result.Count;
         j["change"] = result.Change;
+        if (o.amplitudes) j["outside"] = result.Outside;
         std::cout << j.dump(2) << "\n";
     } else {
         std::cout << "Wrote " << result.Count << " occurrence(s) of " << result.Types << " type(s) to "
                   << result.Written.string() << "\n";
     }
+    // Occurrences the source signal does not cover keep their amplitude: worth a word, not a failure.
+    if (!result.Message.empty()) std::cerr << result.Message << "\n";
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("pattern-op", "Pattern operations: intersection, overlap, union or filter of types",
+const bool reg = RegisterCommand("pattern-op", "Pattern operations: intersection, overlap, union, filter or amplitudes of types",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<OpOptions>();
     sub.add_option("chart", o->chart, "Event chart (ESX, MEX) or pattern chart (PSX, MPX)")->required();
@@ -95,6 +103,7 @@ const bool reg = RegisterCommand("pattern-op", "Pattern operations: intersection
     sub.add_flag("--overlap", o->overlap, "Overlapping occurrences");
     sub.add_flag("--union", o->unite, "Union of occurrences");
     sub.add_flag("--filter", o->filter, "Filter the occurrences of the types");
+    sub.add_flag("--amplitudes", o->amplitudes, "Recompute the amplitudes of the types' occurrences over --source");
     sub.add_option("--types", o->types, "Checked types: names or positions, comma separated")->required();
     sub.add_option("--name", o->name, "Name of the combined type");
     sub.add_flag("--combine-adjacent", o->combineAdjacent, "Combine adjacent and overlapping occurrences (else by priority)");
@@ -105,6 +114,8 @@ const bool reg = RegisterCommand("pattern-op", "Pattern operations: intersection
     sub.add_option("--amplitude", o->amplitude, "Keep amplitudes MIN to MAX")->expected(2);
     sub.add_option("--hit", o->hit, "Keep hit percentages MIN to MAX")->expected(2);
     sub.add_option("--duration", o->duration, "Keep durations MIN to MAX seconds")->expected(2);
+    sub.add_option("--source", o->source, "Amplitudes: chart or logger file whose signal gives the amplitudes");
+    sub.add_option("--source-signal", o->sourceSignal, "Amplitudes: signal index in --source (0 = first)");
     sub.add_option("-o,--output", o->output, "Chart to write")->required();
     sub.add_flag("--json", o->json, "Print a JSON summary");
     sub.callback([o] { RunPatternOp(*o); });

@@ -485,17 +485,20 @@ TTemplateSearchResult RunTemplateSearch(int32_t id, std::span<const SignalPoint>
     return result;
 }
 
-std::unique_ptr<TPatternChartData> NewTemplatePatternChart(TSignalDocument& chart, int32_t signal,
-                                                           const TTemplateSearchRequest& request,
-                                                           const std::filesystem::path& dataRoot,
-                                                           TTemplateSearchResult* resultOut) {
-    if (!chart.IsFullyLoaded()) chart.ReloadFully();
+namespace {
+
+void CheckSearchedSignal(const TSignalDocument& chart, int32_t signal) {
     if (signal < 0 || signal >= std::min(chart.DefinitionCount(), chart.ArrayCount()))
         throw Error("Signal index " + std::to_string(signal) + " is out of range");
+}
+
+} // namespace
+
+std::unique_ptr<TPatternChartData> TemplatePatternChart(TSignalDocument& chart, int32_t signal,
+                                                        const TTemplateSearchResult& result) {
+    CheckSearchedSignal(chart, signal);
     const ArrayOfSignalPoint& points = chart.PointArray(signal);
     const TSignalDefinition* definition = chart.Definition(signal);
-    TTemplateSearchResult result =
-        RunTemplateSearch(0, points.Points(), definition, request, dataRoot, nullptr, chart.Project());
     tPatternDefinitionWriteList types;
     types.Add(std::make_unique<TPatternDefinition>(*result.Type));
     auto doc = NewPatternChartDocument(chart.Project(), chart.FileName(), result.Occurrences, types, definition,
@@ -508,19 +511,26 @@ std::unique_ptr<TPatternChartData> NewTemplatePatternChart(TSignalDocument& char
         const std::string path = doc->OperationHistory().back().Source;
         doc->OperationHistory().push_back({path, code, text});
     }
+    return doc;
+}
+
+std::unique_ptr<TPatternChartData> NewTemplatePatternChart(TSignalDocument& chart, int32_t signal,
+                                                           const TTemplateSearchRequest& request,
+                                                           const std::filesystem::path& dataRoot,
+                                                           TTemplateSearchResult* resultOut) {
+    if (!chart.IsFullyLoaded()) chart.ReloadFully();
+    CheckSearchedSignal(chart, signal);
+    TTemplateSearchResult result = RunTemplateSearch(0, chart.PointArray(signal).Points(), chart.Definition(signal),
+                                                     request, dataRoot, nullptr, chart.Project());
+    auto doc = TemplatePatternChart(chart, signal, result);
     if (resultOut) *resultOut = std::move(result);
     return doc;
 }
 
-int32_t AddTemplatePattern(TPatternDocument& chart, int32_t signal, const TTemplateSearchRequest& request,
-                           const std::filesystem::path& dataRoot) {
-    if (!chart.IsFullyLoaded()) chart.ReloadFully();
-    if (signal < 0 || signal >= std::min(chart.DefinitionCount(), chart.ArrayCount()))
-        throw Error("Signal index " + std::to_string(signal) + " is out of range");
+int32_t AppendTemplatePattern(TPatternDocument& chart, int32_t signal, const TTemplateSearchResult& result) {
+    CheckSearchedSignal(chart, signal);
     const ArrayOfSignalPoint& points = chart.PointArray(signal);
     const int32_t id = chart.PatternDefinitionCount();
-    TTemplateSearchResult result = RunTemplateSearch(id, points.Points(), chart.Definition(signal), request, dataRoot,
-                                                     &chart.PatternDefinitions(), chart.Project());
     chart.AddPatternDefinition(result.Type->Name, result.Type->Description, "", id, result.Type->Color);
     for (const auto& o : result.Occurrences) {
         auto p = std::make_unique<TPatternData>(*o);
@@ -537,6 +547,16 @@ int32_t AddTemplatePattern(TPatternDocument& chart, int32_t signal, const TTempl
         chart.OperationHistory().push_back({path, code, text});
     }
     return result.Occurrences.Count();
+}
+
+int32_t AddTemplatePattern(TPatternDocument& chart, int32_t signal, const TTemplateSearchRequest& request,
+                           const std::filesystem::path& dataRoot) {
+    if (!chart.IsFullyLoaded()) chart.ReloadFully();
+    CheckSearchedSignal(chart, signal);
+    const TTemplateSearchResult result =
+        RunTemplateSearch(chart.PatternDefinitionCount(), chart.PointArray(signal).Points(), chart.Definition(signal),
+                          request, dataRoot, &chart.PatternDefinitions(), chart.Project());
+    return AppendTemplatePattern(chart, signal, result);
 }
 
 } // namespace ws

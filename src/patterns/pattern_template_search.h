@@ -135,6 +135,11 @@ std::unique_ptr<TPatternChartData> NewTemplatePatternChart(TSignalDocument& char
                                                            const TTemplateSearchRequest& request,
                                                            const std::filesystem::path& dataRoot,
                                                            TTemplateSearchResult* resultOut = nullptr);
+// The two halves of the above for a search run elsewhere (on a worker): the new pattern chart of a
+// result, and the result appended to a pattern chart (its type's id must be the chart's type count).
+std::unique_ptr<TPatternChartData> TemplatePatternChart(TSignalDocument& chart, int32_t signal,
+                                                        const TTemplateSearchResult& result);
+int32_t AppendTemplatePattern(TPatternDocument& chart, int32_t signal, const TTemplateSearchResult& result);
 // Into a pattern chart or multi-pattern chart: the result becomes one more type (id = the number of
 // types), the occurrences get their amplitude over the signal, the report goes into the history.
 // Returns the number of occurrences added.

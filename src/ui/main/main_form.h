@@ -115,6 +115,13 @@ public:
     void ExtractFromProject();
     // Copies chart files into the current single-file project (their .SCT side files too).
     void AddFilesToProject(const QStringList& files);
+    // "Template search" on the active window: a signal chart (saved first) gives a new pattern chart, a
+    // pattern chart one more pattern type. The search runs as an operation. False when nothing came of it.
+    bool PatternTemplateSearch();
+    // "Pattern Analysis": the first enabled entry of its drop-down; "Error: Invalid chart type" without one.
+    void PatternAnalysis();
+    // "Create Multi Pattern Chart": the chart-file selection dialog, then the chart in a new window.
+    bool NewMultiPatternChart();
     // Opens a chart file in a window (added to nothing).
     bool OpenChartFile(const QString& fileName);
     void RemoveSelected();

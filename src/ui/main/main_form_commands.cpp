@@ -73,7 +73,7 @@ void TMainForm::BuildCommands() {
     bar->addAction(Command(Cmd::RemoveFiles));
     bar->addSeparator();
     dropDown(Cmd::PatternAnalysis, {Cmd::TemplateSearch, Cmd::EventSearch});
-    // The button itself runs the first enabled entry; its arrow opens the menu.
+    // The button runs the first enabled entry of its drop-down; the arrow opens the drop-down.
     if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(Command(Cmd::PatternAnalysis))))
         b->setPopupMode(QToolButton::MenuButtonPopup);
     bar->addAction(Command(Cmd::EventAnalysis));
@@ -199,13 +199,10 @@ void TMainForm::Run(Cmd id) {
             case Cmd::DatToSignal: DatWindowToSignalChart(); break;
             case Cmd::EventAnalysis: RunOperationFlow("Event Analysis", [this] { CreateEventGraph(*this); }); break;
             case Cmd::EventSearch: RunOperationFlow("Event search", [this] { PatternAutoSearch(*this); }); break;
-            case Cmd::PatternAnalysis:
-                // The first enabled entry of the drop-down.
-                if (Command(Cmd::TemplateSearch)->isEnabled()) Run(Cmd::TemplateSearch);
-                else if (Command(Cmd::EventSearch)->isEnabled()) Run(Cmd::EventSearch);
-                else ui_->ShowMessage({"Pattern Analysis", "Error: Invalid chart type", MessageType::Error});
-                break;
             case Cmd::Statistics: CreateStatisticsChart(); break;
+            case Cmd::PatternAnalysis: PatternAnalysis(); break;
+            case Cmd::TemplateSearch: PatternTemplateSearch(); break;
+            case Cmd::MultiPatternChart: NewMultiPatternChart(); break;
             case Cmd::MsPeriodicStatistics: PeriodicStatisticsFromProject(); break;
             case Cmd::MsExtract: ExtractFromProject(); break;
             case Cmd::MfpAddSfp:
