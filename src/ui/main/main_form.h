@@ -122,6 +122,8 @@ public:
     void PatternAnalysis();
     // "Create Multi Pattern Chart": the chart-file selection dialog, then the chart in a new window.
     bool NewMultiPatternChart();
+    // "Create Multi Event Chart": the same for event charts, combined by the "Multiple Events" operation.
+    bool NewMultiEventChart();
     // Opens a chart file in a window (added to nothing).
     bool OpenChartFile(const QString& fileName);
     void RemoveSelected();

@@ -203,6 +203,7 @@ void TMainForm::Run(Cmd id) {
             case Cmd::PatternAnalysis: PatternAnalysis(); break;
             case Cmd::TemplateSearch: PatternTemplateSearch(); break;
             case Cmd::MultiPatternChart: NewMultiPatternChart(); break;
+            case Cmd::MultiEventChart: NewMultiEventChart(); break;
             case Cmd::MsPeriodicStatistics: PeriodicStatisticsFromProject(); break;
             case Cmd::MsExtract: ExtractFromProject(); break;
             case Cmd::MfpAddSfp:
