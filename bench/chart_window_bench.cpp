@@ -5,9 +5,10 @@
 // choosing an event table row to the cursor standing at its start.
 //
 //   chart_window_bench [POINTS [EVENT_POINTS EVENTS]]   (QT_QPA_PLATFORM=offscreen is set when unset)
-//   chart_window_bench --show HOME DAT SECONDS
-//       shows the workbench on the display for SECONDS with DAT turned into a project and its signal
-//       chart maximised (how docs/main-window.png is taken under Xvfb)
+//   chart_window_bench --show HOME FILE SECONDS
+//       shows the workbench on the display for SECONDS with FILE (a logger DAT file) turned into a
+//       project and its signal chart maximised, or FILE (a chart file) in its window (how
+//       docs/main-window.png, docs/event-chart.png and docs/pattern-chart.png are taken under Xvfb)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
@@ -146,10 +147,28 @@ int Show(const std::filesystem::path& home, const QString& dat, int seconds) {
     });
     main.setGeometry(0, 0, 1280, 800);
     main.show();
-    main.OpenHandedOverFile(dat);
-    if (TMasterChartForm* w = main.ActiveChartWindow()) {
-        w->SubWindow()->showMaximized();
-        w->SetTableMode(TMasterChartForm::TableMode::Partial);
+    const std::filesystem::path file = dat.toStdString();
+    const TFileKind kind = KindOfFile(file, true);
+    if (IsChartKind(kind)) {
+        // A chart file opens in its own window; a pattern chart shows its search report beside it.
+        const bool report = kind == TFileKind::PSX || kind == TFileKind::MPX;
+        main.setGeometry(0, 0, report ? 1040 : 1600, 980);
+        if (TMasterChartForm* w = main.OpenChartWindow(OpenDocument(file, LoadFull, AllFileKinds, nullptr), true)) {
+            w->SubWindow()->showMaximized();
+            w->SetTableMode(report ? TMasterChartForm::TableMode::Partial : TMasterChartForm::TableMode::Full);
+            if (report) {
+                main.ShowHistoryWindow(w);
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->windowTitle().startsWith(QStringLiteral("Operation History")))
+                        top->setGeometry(1046, 0, 554, 980);
+            }
+        }
+    } else {
+        main.OpenHandedOverFile(dat);
+        if (TMasterChartForm* w = main.ActiveChartWindow()) {
+            w->SubWindow()->showMaximized();
+            w->SetTableMode(TMasterChartForm::TableMode::Partial);
+        }
     }
     QTimer::singleShot(seconds * 1000, &main, [] { QCoreApplication::exit(0); });
     const int result = QCoreApplication::exec();

@@ -71,9 +71,10 @@ void TEventChartWindow::UpdateCaption() {
     setWindowTitle(kind + QStringLiteral(" (") + file + QLatin1Char(')'));
     const TSignalDefinition* d0 = events_->Definition(0);
     if (events_->HasFileName()) {
-        const QString project = events_->Project() ? QPath(events_->Project()->FileName().filename()) : QString();
-        SetDocumentTitle(project + (multi_ ? QStringLiteral(" - Multi event chart - ") : QStringLiteral(" - Event chart - ")) +
-                        (d0 ? Q(d0->GroupName()) : QString()) + QStringLiteral(" - ") + file);
+        // A chart opened outside a project has no project name in front.
+        QString title = events_->Project() ? QPath(events_->Project()->FileName().filename()) + QStringLiteral(" - ") : QString();
+        title += multi_ ? QStringLiteral("Multi event chart - ") : QStringLiteral("Event chart - ");
+        SetDocumentTitle(title + (d0 ? Q(d0->GroupName()) : QString()) + QStringLiteral(" - ") + file);
     } else {
         SetDocumentTitle(kind + QStringLiteral(" (Unsaved)"));
     }

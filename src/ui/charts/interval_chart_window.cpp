@@ -10,6 +10,28 @@
 namespace ws::ui {
 
 namespace {
+// Ticks of a value axis only where its signals are drawn, not beside the bars' lanes below them.
+class TAboveBarsTicker : public QCPAxisTicker {
+public:
+    TAboveBarsTicker(QCPAxis* axis, QCPAxis* lanes, std::function<int()> laneCount)
+        : axis_(axis), lanes_(lanes), laneCount_(std::move(laneCount)) {}
+
+protected:
+    QVector<double> createTickVector(double tickStep, const QCPRange& range) override {
+        QVector<double> ticks = QCPAxisTicker::createTickVector(tickStep, range);
+        const double top = lanes_->coordToPixel(laneCount_() - 0.5);  // upper edge of the bars' area
+        ticks.erase(std::remove_if(ticks.begin(), ticks.end(),
+                                   [&](double v) { return axis_->coordToPixel(v) > top - 4; }),
+                    ticks.end());
+        return ticks;
+    }
+
+private:
+    QCPAxis* axis_;
+    QCPAxis* lanes_;
+    std::function<int()> laneCount_;
+};
+
 // Fraction of the plot height the bars take at the bottom, growing with the number of lanes.
 double BarsShare(size_t lanes) { return std::clamp(0.1 + 0.06 * static_cast<double>(lanes), 0.18, 0.5); }
 } // namespace
@@ -83,8 +105,13 @@ void TIntervalChartWindow::RefreshBars() {
     const size_t lanes = std::max<size_t>(1, types.Names.size());
     const double share = BarsShare(lanes);
     plot_->yAxis2->setRange(-0.5, -0.5 + static_cast<double>(lanes) / share);
-    for (QCPAxis* axis : plot_->ValueAxes())
-        if (axis != plot_->yAxis2) plot_->SetBottomReserve(axis, share + 0.02);
+    for (QCPAxis* axis : plot_->ValueAxes()) {
+        if (axis == plot_->yAxis2) continue;
+        plot_->SetBottomReserve(axis, share + 0.02);
+        if (!dynamic_cast<TAboveBarsTicker*>(axis->ticker().data()))
+            axis->setTicker(QSharedPointer<TAboveBarsTicker>::create(
+                axis, plot_->yAxis2, [this] { return std::max(1, static_cast<int>(Types().Names.size())); }));
+    }
 }
 
 void TIntervalChartWindow::ItemsChanged() {

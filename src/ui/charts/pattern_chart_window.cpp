@@ -71,9 +71,10 @@ void TPatternChartWindow::UpdateCaption() {
     setWindowTitle(kind + QStringLiteral(" (") + file + QLatin1Char(')'));
     const TSignalDefinition* d0 = patterns_->Definition(0);
     if (patterns_->HasFileName()) {
-        const QString project = patterns_->Project() ? QPath(patterns_->Project()->FileName().filename()) : QString();
-        SetDocumentTitle(project + (multi_ ? QStringLiteral(" - Multi pattern chart - ") : QStringLiteral(" - Pattern chart - ")) +
-                        (d0 ? Q(d0->GroupName()) : QString()) + QStringLiteral(" - ") + file);
+        // A chart opened outside a project has no project name in front.
+        QString title = patterns_->Project() ? QPath(patterns_->Project()->FileName().filename()) + QStringLiteral(" - ") : QString();
+        title += multi_ ? QStringLiteral("Multi pattern chart - ") : QStringLiteral("Pattern chart - ");
+        SetDocumentTitle(title + (d0 ? Q(d0->GroupName()) : QString()) + QStringLiteral(" - ") + file);
     } else {
         SetDocumentTitle(kind + QStringLiteral(" (Unsaved)"));
     }
