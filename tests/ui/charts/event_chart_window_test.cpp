@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/event_editing.h"
+#include "app/multi_event.h"
 #include "core/date_time.h"
 #include "events/event_chart_editor.h"
 #include "support/event_pattern_charts.h"
@@ -253,6 +254,53 @@ private slots:
         // Saved now, the report is written once.
         QVERIFY(c->SaveChart());
         QVERIFY(c->Document()->OperationHistory().size() > before);
+    }
+
+    // Two event charts of the fixture combined (as `multi-event a.ESX b.ESX`): two signals, the types
+    // 1TL2, 1TL1, 2TL2, 2TL1 and eight events. A marked event is appended as the last row; the table
+    // gives its amplitude from the signal its type belongs to and keeps it in the event.
+    void multiEventChartShowsBothSignalsAndAppendsMarkedEvents() {
+        wstest::Workbench wb;
+        const fs::path dir = wb.root.parent_path();
+        wstest::DetectLevelEvents(wb.root, dir / "a.ESX", wb.w.Ui());
+        wstest::DetectLevelEvents(wb.root, dir / "b.ESX", wb.w.Ui());
+        TMultiEventRequest request;
+        request.Charts = {dir / "a.ESX", dir / "b.ESX"};
+        request.Output = dir / "m.MEX";
+        RunMultiEvent(request, wb.w.Ui());
+
+        TEventChartWindow* c = OpenEventWindow(wb.w, dir / "m.MEX");
+        QVERIFY(c);
+        QVERIFY(c->IsMultiEvent());
+        QCOMPARE(c->windowTitle(), QStringLiteral("Multi Event Chart (m.MEX)"));
+        QCOMPARE(c->CommandCapabilities(), uint16_t(184));
+        QCOMPARE(c->GetChart()->Series().size(), 2);
+        QCOMPARE(c->Bars()->BarCount(), 8);
+        QCOMPARE(int(c->Bars()->TypeColors().size()), 4);
+        QCOMPARE(c->TableModel()->rowCount(), 8);
+
+        wb.a.BeforeConfirm = [](QDialog* d) {
+            if (auto* s = qobject_cast<TSelectEventWindow*>(d)) {
+                QCOMPARE(s->List()->item(3)->text(), QStringLiteral("2TL1"));
+                s->SetPosition(3);
+            }
+        };
+        c->GetChart()->SetCursorTime(At(2));
+        c->MarkEvent();
+        c->GetChart()->SetCursorTime(At(4));
+        c->MarkEvent();
+        TEventDocument& doc = *c->Document();
+        QCOMPARE(doc.EventCount(), 9);
+        QCOMPARE(doc.Event(8)->Type, 3);
+        // Signal 2 (the same values): 5 at 12:02, 5 at 12:03, 1 at 12:04, |5 - 1| = 4.
+        const TChartTableModel* m = c->TableModel();
+        QCOMPARE(m->rowCount(), 9);
+        QCOMPARE(m->data(m->index(8, 1)).toString(), QStringLiteral("2TL1"));
+        QCOMPARE(m->data(m->index(8, 7)).toString().toDouble(), 4.0);
+        QCOMPARE(double(doc.Event(8)->AmplitudeValue()), 4.0);
+        QCOMPARE(c->Editor().Added(3), 1);
+        QVERIFY(c->HasUnsavedChanges());
+        c->SetModified(false);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "charts/pattern_chart_data.h"
 #include "core/date_time.h"
+#include "model/signal_definition_manager.h"
 #include "patterns/pattern_editing.h"
 #include "support/event_pattern_charts.h"
 #include "support/workbench_fixture.h"
@@ -162,6 +163,50 @@ private slots:
         QCOMPARE(doc.PatternCount(), count);
         QCOMPARE(doc.OperationHistory().size(), lines);
         QVERIFY(!c->HasUnsavedChanges());
+    }
+
+    // A multi-pattern chart of two signals (minute values k and 100 - k) with the types "1 A" and
+    // "2 B": both signals drawn, one lane per type, and removing an occurrence writes its entries.
+    void multiPatternChartShowsItsSignalsAndRemovesOccurrences() {
+        wstest::Workbench wb;
+        const fs::path file = wb.root.parent_path() / "m.MPX";
+        {
+            TMultiPatternChartData m;
+            for (int s = 0; s < 2; ++s) {
+                auto d = std::make_unique<TSignalDefinition>(SignalDefinitionManager().FindOrCreateUnit(
+                    "Temperature", "Celsius", false, std::nullopt, std::nullopt));
+                m.AddSignal(std::move(d));
+                m.AddEmptyHeader();
+                for (int k = 0; k <= 60; ++k) m.AppendPoint(s, k + 1, AtMinute(k), s == 0 ? k : 100 - k);
+            }
+            m.AddPatternDefinition("1 A", "first", "", 0, 0x0000FF);
+            m.AddPatternDefinition("2 B", "second", "", 1, 0xFF0000);
+            m.AppendPattern(0, AtMinute(5), AtMinute(10), 100);
+            m.AppendPattern(1, AtMinute(20), AtMinute(30), 100);
+            m.AppendPattern(0, AtMinute(40), AtMinute(45), 100);
+            m.SetFileName(file);
+            m.Save();
+        }
+        TPatternChartWindow* c = OpenPatternWindow(wb.w, file);
+        QVERIFY(c);
+        QVERIFY(c->IsMultiPattern());
+        QCOMPARE(c->windowTitle(), QStringLiteral("Multi Pattern Chart (m.MPX)"));
+        QCOMPARE(c->CommandCapabilities(), uint16_t(216));
+        QCOMPARE(c->GetChart()->Series().size(), 2);
+        QCOMPARE(c->Bars()->BarCount(), 3);
+        QCOMPARE(c->Bars()->TypeColors()[1], QColor(0, 0, 255));
+        // The table follows the cursor: at minute 25 the last occurrence started is row 2 (20-30).
+        c->GetChart()->SetCursorTime(AtMinute(25));
+        QCOMPARE(c->SelectedRow(), 1);
+        const size_t lines = c->Document()->OperationHistory().size();
+        c->RemoveSelectedOccurrence();
+        QCOMPARE(c->Document()->PatternCount(), 2);
+        QCOMPARE(c->Bars()->BarCount(), 2);
+        const THistoryList& h = c->Document()->OperationHistory();
+        QCOMPARE(h.size(), lines + 2);
+        QCOMPARE(h.back().Text, std::string("Removed occurence from \"2 B\""));
+        QVERIFY(c->HasUnsavedChanges());
+        c->SetModified(false);
     }
 };
 
