@@ -98,6 +98,9 @@ int TEventChartWindow::RowAtOrBefore(double time) const { return table_ ? table_
 
 void TEventChartWindow::Edited() {
     SetModified(true);
+    // Deleting the type being marked ends the marking.
+    markAction_->setChecked(editor_->Marking());
+    removeAction_->setEnabled(!editor_->Marking());
     ItemsChanged();
 }
 
