@@ -1,11 +1,14 @@
 // Opening a signal chart window of 5,000,000 points and replotting it after a zoom or a pan, rendered
 // offscreen. Prints the time to load the same chart file from disk, the time from opening the window
-// to its first full paint, and the replot times after zooming and panning.
+// to its first full paint, and the replot times after zooming and panning. Then the same for an event
+// chart of 100,000 events on 10,000,000 points (first paint, replot while panning) and the time from
+// choosing an event table row to the cursor standing at its start.
 //
-//   chart_window_bench [POINTS]        (QT_QPA_PLATFORM=offscreen is set when unset)
-//   chart_window_bench --show HOME DAT SECONDS
-//       shows the workbench on the display for SECONDS with DAT turned into a project and its signal
-//       chart maximised (how docs/main-window.png is taken under Xvfb)
+//   chart_window_bench [POINTS [EVENT_POINTS EVENTS]]   (QT_QPA_PLATFORM=offscreen is set when unset)
+//   chart_window_bench --show HOME FILE SECONDS
+//       shows the workbench on the display for SECONDS with FILE (a logger DAT file) turned into a
+//       project and its signal chart maximised, or FILE (a chart file) in its window (how
+//       docs/main-window.png, docs/event-chart.png and docs/pattern-chart.png are taken under Xvfb)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
@@ -19,9 +22,12 @@
 #include <vector>
 
 #include "charts/document_factory.h"
+#include "charts/event_signal_chart_data.h"
 #include "charts/signal_chart_data.h"
 #include "model/signal_definition_manager.h"
 #include "ui/charts/chart_plot.h"
+#include "ui/charts/event_chart_window.h"
+#include "ui/charts/interval_bars_plottable.h"
 #include "ui/charts/signal_chart_window.h"
 #include "ui/main/main_form.h"
 #include "ui/main/project_dialogs.h"
@@ -57,6 +63,78 @@ std::unique_ptr<TSignalChartData> MakeChart(int32_t n) {
     }
     return doc;
 }
+
+// An event chart over the same kind of recording: `events` events of four types, each a few minutes
+// long, spread evenly over the points.
+std::unique_ptr<TSignalEventChartData> MakeEventChart(int32_t n, int32_t events) {
+    auto doc = std::make_unique<TSignalEventChartData>();
+    std::unique_ptr<TSignalChartData> signal = MakeChart(n);
+    doc->AddSignal(signal->Definition(0)->Copy(true));
+    doc->Headers().NewHeader()->Recorder = "bench";
+    doc->PointArray(0) = std::move(signal->PointArray(0));
+    const int32_t colors[] = {0x0000FF, 0x00A000, 0xFF0000, 0x00A0FF};
+    for (int32_t t = 0; t < 4; ++t) doc->AddEventDefinition("Type " + std::to_string(t), "Bench", t, colors[t]);
+    const SignalPoint* p = doc->PointArray(0).data();
+    const int32_t step = std::max(1, n / std::max(1, events));
+    for (int32_t i = 0; i < events; ++i) {
+        const int32_t a = std::min(n - 1, i * step);
+        const int32_t b = std::min(n - 1, a + std::max(1, step * 2 / 3));
+        doc->AppendEvent(i % 4, p[a].Time, p[b].Time, 0, 0);
+    }
+    return doc;
+}
+
+struct TEventFigures {
+    double FirstPaint = 0, Pan = 0, RowClick = 0;
+    int Rects = 0;
+};
+
+TEventFigures EventBench(TMainForm& main, int32_t n, int32_t events) {
+    TEventFigures f;
+    std::vector<double> paints;
+    TEventChartWindow* window = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        if (window) {
+            window->SetModified(false);
+            main.CloseAllChartWindows();
+        }
+        auto doc = MakeEventChart(n, events);
+        QElapsedTimer t;
+        t.start();
+        window = qobject_cast<TEventChartWindow*>(main.OpenChartWindow(std::move(doc), true));
+        QCoreApplication::processEvents();
+        window->SubWindow()->grab();
+        paints.push_back(t.nsecsElapsed() / 1e6);
+    }
+    f.FirstPaint = *std::min_element(paints.begin(), paints.end());
+    TChartPlot* plot = window->GetChart();
+    // Panning a view of a tenth of the recording.
+    plot->xAxis->scaleRange(0.1, plot->xAxis->range().center());
+    std::vector<double> pans;
+    for (int i = 0; i < 20; ++i) {
+        plot->xAxis->moveRange((i % 2 ? -1 : 1) * plot->xAxis->range().size() * 0.1);
+        QElapsedTimer z;
+        z.start();
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        pans.push_back(z.nsecsElapsed() / 1e6);
+    }
+    f.Pan = Median(pans);
+    f.Rects = window->Bars()->LastRectCount();
+    // Rows all over the table, as clicks choose them.
+    std::vector<double> clicks;
+    for (int i = 0; i < 20; ++i) {
+        const int row = static_cast<int>((static_cast<int64_t>(i) * 7919 * 13) % events);
+        QElapsedTimer z;
+        z.start();
+        window->ChooseRow(row);
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        clicks.push_back(z.nsecsElapsed() / 1e6);
+    }
+    f.RowClick = Median(clicks);
+    window->SetModified(false);
+    main.CloseAllChartWindows();
+    return f;
+}
 } // namespace
 
 // The workbench on screen with a logger file opened, for screenshots.
@@ -69,10 +147,28 @@ int Show(const std::filesystem::path& home, const QString& dat, int seconds) {
     });
     main.setGeometry(0, 0, 1280, 800);
     main.show();
-    main.OpenHandedOverFile(dat);
-    if (TMasterChartForm* w = main.ActiveChartWindow()) {
-        w->SubWindow()->showMaximized();
-        w->SetTableMode(TMasterChartForm::TableMode::Partial);
+    const std::filesystem::path file = dat.toStdString();
+    const TFileKind kind = KindOfFile(file, true);
+    if (IsChartKind(kind)) {
+        // A chart file opens in its own window; a pattern chart shows its search report beside it.
+        const bool report = kind == TFileKind::PSX || kind == TFileKind::MPX;
+        main.setGeometry(0, 0, report ? 1040 : 1600, 980);
+        if (TMasterChartForm* w = main.OpenChartWindow(OpenDocument(file, LoadFull, AllFileKinds, nullptr), true)) {
+            w->SubWindow()->showMaximized();
+            w->SetTableMode(report ? TMasterChartForm::TableMode::Partial : TMasterChartForm::TableMode::Full);
+            if (report) {
+                main.ShowHistoryWindow(w);
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->windowTitle().startsWith(QStringLiteral("Operation History")))
+                        top->setGeometry(1046, 0, 554, 980);
+            }
+        }
+    } else {
+        main.OpenHandedOverFile(dat);
+        if (TMasterChartForm* w = main.ActiveChartWindow()) {
+            w->SubWindow()->showMaximized();
+            w->SetTableMode(TMasterChartForm::TableMode::Partial);
+        }
     }
     QTimer::singleShot(seconds * 1000, &main, [] { QCoreApplication::exit(0); });
     const int result = QCoreApplication::exec();
@@ -87,6 +183,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (show) return Show(argv[2], QString::fromLocal8Bit(argv[3]), atoi(argv[4]));
     const int32_t n = argc > 1 ? std::max(1000, atoi(argv[1])) : 5'000'000;
+    const int32_t eventPoints = argc > 2 ? std::max(1000, atoi(argv[2])) : 10'000'000;
+    const int32_t events = argc > 3 ? std::max(1, atoi(argv[3])) : 100'000;
     QTemporaryDir dir;
     const std::filesystem::path root = std::filesystem::path(dir.path().toStdString()) / "home";
     PrepareDataRoot(root);
@@ -170,9 +268,18 @@ int main(int argc, char** argv) {
     std::printf("replot after pan (median)      %8.1f ms\n", pan);
     std::printf("zoom command with replot       %8.1f ms\n", command);
     std::printf("vertices drawn in the last replot: %d (envelope, not %d points)\n", series->LastVertexCount(), n);
-    const bool ok = firstPaint < 2 * load && zoom < 30;
-    std::printf("%s\n", ok ? "OK" : "SLOWER THAN THE GOAL");
     main.Ui().SetResponder([](const UserMessage&, const QuestionButtons&) { return DialogButton::No; });
+    window->SetModified(false);
     main.CloseAllChartWindows();
+
+    const TEventFigures e = EventBench(main, eventPoints, events);
+    std::printf("event chart %d events on %d points\n", events, eventPoints);
+    std::printf("  open window to first paint   %8.1f ms   (goal below 1000 ms)\n", e.FirstPaint);
+    std::printf("  replot while panning (median)%8.1f ms   (goal below 30 ms; %d bar rectangles drawn)\n", e.Pan,
+                e.Rects);
+    std::printf("table row click to cursor      %8.1f ms   (median at %d rows; goal below 50 ms)\n", e.RowClick,
+                events);
+    const bool ok = firstPaint < 2 * load && zoom < 30 && e.FirstPaint < 1000 && e.Pan < 30 && e.RowClick < 50;
+    std::printf("%s\n", ok ? "OK" : "SLOWER THAN THE GOAL");
     return ok ? 0 : 1;
 }

@@ -126,8 +126,9 @@ void TChartPlot::SyncLegendAndAxes() {
     optional.append(custom_);
     for (QCPAxis* axis : optional) {
         bool used = false;
-        for (TSignalPlottable* s : Series())
-            if (s->visible() && s->valueAxis() == axis) used = true;
+        // Any visible plottable on the axis keeps it (bars of events or patterns too).
+        for (int i = 0; i < plottableCount(); ++i)
+            if (plottable(i)->visible() && plottable(i)->valueAxis() == axis) used = true;
         // An axis that comes back with a series shown again takes that series' values in view; it
         // kept the range it had while hidden, which may show none of them.
         double lo = 0, hi = 0;
@@ -197,9 +198,28 @@ void TChartPlot::RescaleAutomaticAxes() {
         }
         if (!any) continue;
         if (range.lower == range.upper) range = QCPRange(range.lower - 1, range.upper + 1);
-        const double margin = range.size() * 0.03;
-        axis->setRange(range.lower - margin, range.upper + margin);
+        SetAutomaticRange(axis, range.lower, range.upper);
     }
+}
+
+void TChartPlot::SetBottomReserve(QCPAxis* axis, double fraction) {
+    if (fraction <= 0) bottomReserve_.remove(axis);
+    else bottomReserve_.insert(axis, std::min(fraction, 0.9));
+}
+
+void TChartPlot::SetAutomaticRange(QCPAxis* axis, double lo, double hi) {
+    const double margin = (hi - lo) * 0.03;
+    lo -= margin;
+    hi += margin;
+    // Room kept free at the bottom of the plot (for bars drawn under the series): the range grows on the
+    // side that is drawn at the bottom.
+    const double reserve = bottomReserve_.value(axis, 0.0);
+    if (reserve > 0) {
+        const double extra = (hi - lo) * reserve / (1 - reserve);
+        if (axis->rangeReversed()) hi += extra;
+        else lo -= extra;
+    }
+    axis->setRange(lo, hi);
 }
 
 bool TChartPlot::VisibleValueRange(const QCPAxis* axis, double& lo, double& hi) const {
@@ -242,8 +262,7 @@ void TChartPlot::FitAutomaticAxesToVisibleTime() {
             lo -= 1;
             hi += 1;
         }
-        const double margin = (hi - lo) * 0.03;
-        axis->setRange(lo - margin, hi + margin);
+        SetAutomaticRange(axis, lo, hi);
     }
 }
 
@@ -455,7 +474,10 @@ void TChartPlot::mouseReleaseEvent(QMouseEvent* event) {
     if (drag != Drag::Pan) return;
     if (!moved_) {
         // A click: the cursor jumps to the clicked time.
-        if (event->button() == Qt::LeftButton && !bandMode_) SetCursorTime(xAxis->pixelToCoord(event->pos().x()));
+        if (event->button() == Qt::LeftButton && !bandMode_) {
+            SetCursorTime(xAxis->pixelToCoord(event->pos().x()));
+            emit ChartClicked(event->position());
+        }
         return;
     }
     if (!rectZoom) {

@@ -8,6 +8,7 @@
 //   click                        moves the cursor (or drags it when grabbed).
 #include <qcustomplot.h>
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QTimer>
@@ -47,6 +48,8 @@ public:
     // Value axes to the values their visible series take within the visible time range; an axis
     // without such values, or with one value only, becomes automatic.
     void AdjustAxesToVisibleTime();
+    // Fraction of the plot height that an automatic axis keeps free below its series (0: none).
+    void SetBottomReserve(QCPAxis* axis, double fraction);
     // Custom axes to their visible series within the visible time range.
     void RescaleCustomAxes();
     // Automatic value axes to the values their visible series take within the visible time range, with
@@ -127,6 +130,8 @@ signals:
     void SeriesClicked(ws::ui::TSignalPlottable* series);
     void BandMenuRequested(const QPoint& globalPos);
     void BandChanged();
+    // A left click that moved the cursor (not a drag), at the clicked position.
+    void ChartClicked(const QPointF& pos);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -137,6 +142,9 @@ protected:
 
 private:
     bool fitValuesToTime_ = true;
+    QHash<QCPAxis*, double> bottomReserve_;
+    // The range of an automatic axis from its values: a small margin and the bottom reserve.
+    void SetAutomaticRange(QCPAxis* axis, double lo, double hi);
     QCPAxis* ViewAxis(Axis axis) const;
     void AfterZoom();
     void PlaceCursorItems();

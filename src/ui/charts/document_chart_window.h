@@ -1,5 +1,5 @@
 #pragma once
-// Chart documents whose own windows (event, pattern, overlay, statistics charts) are built elsewhere
+// Chart documents whose own windows are not built yet (overlay and scatter kinds among them)
 // are shown here as plain line charts of their signals, with the command capabilities of their kind,
 // so they can be opened, zoomed, exported and saved.
 #include "files/file_kind.h"

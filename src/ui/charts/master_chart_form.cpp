@@ -490,6 +490,7 @@ bool TMasterChartForm::SaveChart() {
         ~Restore() { QApplication::restoreOverrideCursor(); }
     } restore;
     TQtUserInterface& ui = main_.Ui();
+    BeforeSave();
     try {
         if (document_->HasFileName()) {
             document_->Save();
@@ -498,12 +499,16 @@ bool TMasterChartForm::SaveChart() {
             const std::filesystem::path name = NewFileNameInProject(*document_);
             std::optional<std::string> alias =
                 ui.InputText("Change Alias", "Enter the new alias", name.filename().string());
-            if (!alias) return false;
+            if (!alias) {
+                SaveFailed();
+                return false;
+            }
             // The window keeps the document until it is saved and listed; the file handler then takes it
             // over. A failed project save takes the chart file away again, so the window still holds it.
             document_ = SaveIntoProject(std::move(owned_), *alias);
         }
     } catch (const std::exception& e) {
+        SaveFailed();
         ui.ShowMessage({"Save Chart",
                         std::string("The chart was not saved: ") + e.what() +
                             "\nThe chart stays open; free space or fix the folder's permissions and save again.",

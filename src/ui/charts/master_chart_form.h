@@ -170,6 +170,11 @@ protected:
     void ApplyAppearance(const struct TChartAppearance& appearance);
     struct TChartAppearance CaptureAppearance() const;
 
+    // Around "Save Chart": what a window adds to the document before it is written (a change report),
+    // and how it takes that back when the save failed or was cancelled.
+    virtual void BeforeSave() {}
+    virtual void SaveFailed() {}
+
     // Sets the chart title the document gives, unless the user gave the chart a title of his own.
     void SetDocumentTitle(const QString& firstLine, const QString& secondLine = {});
 

@@ -29,6 +29,10 @@
 #include "ui/charts/chart_child.h"
 #include "ui/charts/chart_dialogs.h"
 #include "ui/charts/document_chart_window.h"
+#include "charts/event_signal_chart_data.h"
+#include "charts/pattern_chart_data.h"
+#include "ui/charts/event_chart_window.h"
+#include "ui/charts/pattern_chart_window.h"
 #include "ui/charts/signal_chart_window.h"
 #include "ui/charts/statistics_chart_window.h"
 #include "ui/dialogs/function_extract_form.h"
@@ -287,6 +291,10 @@ TMasterChartForm* TMainForm::CreateChartWindow(TWavesifterResultData* document,
     if (kind == TFileKind::SDX) w = new TSignalChartWindow(*this, signal, std::move(owned));
     else if (auto* statistics = dynamic_cast<TStatisticsChartData*>(signal))
         w = new TStatisticsChartWindow(*this, statistics, std::move(owned));
+    else if (auto* events = dynamic_cast<TEventDocument*>(signal))
+        w = new TEventChartWindow(*this, events, std::move(owned));
+    else if (auto* patterns = dynamic_cast<TPatternDocument*>(signal))
+        w = new TPatternChartWindow(*this, patterns, std::move(owned));
     else if (IsLoggerDataKind(kind)) w = new TChartChild(*this, signal, std::move(owned));
     else if (IsChartKind(kind)) w = new TDocumentChartWindow(*this, signal, std::move(owned));
     if (!w) return nullptr;
