@@ -1,27 +1,13 @@
 #include "ui/charts/document_chart_window.h"
 
-#include <QAction>
-#include <QToolBar>
-
 #include "charts/signal_document.h"
-#include "ui/dialogs/pattern_operation_window.h"
 #include "ui/main/qt_util.h"
 
 namespace ws::ui {
 
 TDocumentChartWindow::TDocumentChartWindow(TMainForm& main, TSignalDocument* document,
                                            std::unique_ptr<TWavesifterResultData> owned)
-    : TChartChild(main, document, std::move(owned), ChartDocumentTag{}), kind_(document->Kind()) {
-    // Until their own windows come, event and pattern charts reach their type operations from here.
-    const bool events = kind_ == TFileKind::ESX || kind_ == TFileKind::MEX;
-    if (events || kind_ == TFileKind::PSX || kind_ == TFileKind::MPX) {
-        QAction* a = ToolBar()->addAction(events ? QStringLiteral("Event Operations") : QStringLiteral("Pattern Operations"));
-        a->setObjectName(QStringLiteral("TypeOperationsAction"));
-        connect(a, &QAction::triggered, this, [this] {
-            if (ShowPatternOperationWindow(*this)) UpdateCaption();
-        });
-    }
-}
+    : TChartChild(main, document, std::move(owned), ChartDocumentTag{}), kind_(document->Kind()) {}
 
 uint16_t TDocumentChartWindow::CapabilitiesOfKind(TFileKind kind) {
     using namespace capability;

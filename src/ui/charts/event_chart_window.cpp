@@ -14,7 +14,9 @@
 #include "ui/dialogs/event_definition_delete_window.h"
 #include "ui/dialogs/event_definition_edit_window.h"
 #include "ui/dialogs/manage_new_event_window.h"
+#include "ui/dialogs/pattern_operation_window.h"
 #include "ui/dialogs/select_event_window.h"
+#include "ui/dialogs/table_export_gui.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_user_interface.h"
 #include "ui/main/qt_util.h"
@@ -45,8 +47,11 @@ TEventChartWindow::TEventChartWindow(TMainForm& main, TEventDocument* document,
     removeAction_ = bar->addAction(QStringLiteral("Remove Selected Event"), this, &TEventChartWindow::RemoveSelectedEvent);
     editTypesAction_ = bar->addAction(QStringLiteral("Edit event types"), this, &TEventChartWindow::EditEventTypes);
     deleteTypeAction_ = bar->addAction(QStringLiteral("Delete Event Type"), this, &TEventChartWindow::DeleteEventType);
-    operationsAction_ = bar->addAction(QStringLiteral("Event Operations"), this,
-                                       [this] { emit EventOperationsRequested(this); });
+    operationsAction_ = bar->addAction(QStringLiteral("Event Operations"), this, [this] {
+        if (ShowPatternOperationWindow(*this)) ItemsChanged();
+    });
+    operationsAction_->setObjectName(QStringLiteral("TypeOperationsAction"));
+    exportAction_ = bar->addAction(QStringLiteral("Export Events"), this, [this] { ShowEventExportDialog(*this); });
 }
 
 TEventChartWindow::~TEventChartWindow() = default;

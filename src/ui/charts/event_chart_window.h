@@ -44,10 +44,7 @@ public:
     QAction* EditTypesAction() const { return editTypesAction_; }
     QAction* DeleteTypeAction() const { return deleteTypeAction_; }
     QAction* OperationsAction() const { return operationsAction_; }
-
-signals:
-    // "Event Operations": the main window opens the pattern operation window on this chart.
-    void EventOperationsRequested(ws::ui::TEventChartWindow* window);
+    QAction* ExportAction() const { return exportAction_; }
 
 protected:
     int32_t ItemCount() const override;
@@ -73,6 +70,7 @@ private:
     QAction* editTypesAction_ = nullptr;
     QAction* deleteTypeAction_ = nullptr;
     QAction* operationsAction_ = nullptr;
+    QAction* exportAction_ = nullptr;
 };
 
 } // namespace ws::ui

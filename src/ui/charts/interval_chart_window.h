@@ -34,6 +34,8 @@ public:
     void ClickChart(const QPointF& pos);
     // The signal the cursor walks along (the "current signal" of the multi charts).
     int32_t CurrentSignal() const { return currentSignal_; }
+    // After the items or types changed: bars, lanes and table follow.
+    void ItemsChanged();
 
 protected:
     // The items and types the bars show.
@@ -49,8 +51,6 @@ protected:
 
     void BuildChart() override;
     void OnCursorMoved(int index, double time) override;
-    // After the items or types changed: bars, lanes and table follow.
-    void ItemsChanged();
     // Selects a row without moving the cursor.
     void SelectRowQuietly(int row);
 

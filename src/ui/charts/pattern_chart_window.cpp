@@ -13,6 +13,8 @@
 #include "ui/charts/document_chart_window.h"
 #include "ui/charts/event_table_sources.h"
 #include "ui/dialogs/event_definition_edit_window.h"
+#include "ui/dialogs/pattern_operation_window.h"
+#include "ui/dialogs/table_export_gui.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_user_interface.h"
 #include "ui/main/qt_util.h"
@@ -46,8 +48,14 @@ TPatternChartWindow::TPatternChartWindow(TMainForm& main, TPatternDocument* docu
     }
     removeAction_ = bar->addAction(QStringLiteral("Remove Pattern Occurrence"), this,
                                    &TPatternChartWindow::RemoveSelectedOccurrence);
-    bar->addAction(QStringLiteral("Pattern Operations"), this, [this] { emit PatternOperationsRequested(this); });
-    bar->addAction(QStringLiteral("Template search"), this, [this] { emit TemplateSearchRequested(this); });
+    QAction* operations = bar->addAction(QStringLiteral("Pattern Operations"), this, [this] {
+        if (ShowPatternOperationWindow(*this)) ItemsChanged();
+    });
+    operations->setObjectName(QStringLiteral("TypeOperationsAction"));
+    bar->addAction(QStringLiteral("Template search"), this, [this] {
+        if (main_.PatternTemplateSearch()) ItemsChanged();
+    });
+    bar->addAction(QStringLiteral("Export Patterns"), this, [this] { ShowEventExportDialog(*this); });
     FillTypeMenus();
 }
 

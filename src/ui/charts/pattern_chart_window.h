@@ -47,11 +47,6 @@ public:
     QAction* EditTypesAction() const { return editTypesAction_; }
     QAction* RemoveAction() const { return removeAction_; }
 
-signals:
-    // "Pattern Operations" and "Template search": the main window opens those windows on this chart.
-    void PatternOperationsRequested(ws::ui::TPatternChartWindow* window);
-    void TemplateSearchRequested(ws::ui::TPatternChartWindow* window);
-
 protected:
     int32_t ItemCount() const override;
     const TData* Item(int32_t index) const override;
