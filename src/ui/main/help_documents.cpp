@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QImage>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -22,6 +24,9 @@ static void RegisterHelpResources() { Q_INIT_RESOURCE(help); }
 namespace ws::ui {
 
 namespace {
+
+// Pixels of a picture across the page: the text's width on an A4 page at the screen's 96 dpi.
+constexpr int PictureWidth = 620;
 
 struct TDocumentSource {
     const char* Resource;
@@ -69,9 +74,16 @@ bool EnsureHelpPdf(THelpDocument document, const std::filesystem::path& path, QS
     }
 
     QTextDocument page;
-    // Pictures in the text are named relative to the resources.
-    page.setBaseUrl(QUrl(QStringLiteral("qrc:/help/")));
     page.setMarkdown(QString::fromUtf8(text));
+    // The pictures the text names are resources beside it, scaled to the width of the page's text.
+    const QRegularExpression picture(QStringLiteral(R"(\]\(([^)\s]+\.png)\))"));
+    for (auto it = picture.globalMatch(QString::fromUtf8(text)); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        QImage image(QStringLiteral(":/help/") + name);
+        if (image.isNull()) continue;
+        if (image.width() > PictureWidth) image = image.scaledToWidth(PictureWidth, Qt::SmoothTransformation);
+        page.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    }
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
