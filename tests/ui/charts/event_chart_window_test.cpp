@@ -22,6 +22,7 @@
 #include "ui/dialogs/event_definition_delete_window.h"
 #include "ui/dialogs/event_definition_edit_window.h"
 #include "ui/dialogs/manage_new_event_window.h"
+#include "ui/dialogs/multi_chart_source_dialog.h"
 #include "ui/dialogs/select_event_window.h"
 #include "ui/main/qt_util.h"
 
@@ -300,6 +301,63 @@ private slots:
         QCOMPARE(double(doc.Event(8)->AmplitudeValue()), 4.0);
         QCOMPARE(c->Editor().Added(3), 1);
         QVERIFY(c->HasUnsavedChanges());
+        c->SetModified(false);
+    }
+
+    // "Multi Event Chart" on the tool bar: enabled once the project holds two event charts, the source
+    // dialog lists them, OK needs two checked, and the chart opens unsaved in a multi-event window with
+    // the types and events the command line's multi-event chart has.
+    void multiEventChartFromTheToolBar() {
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        wb.OpenSample("Trip.DAT", 50);
+        const fs::path dir = wb.root.parent_path();
+        wstest::DetectLevelEvents(wb.root, dir / "a.ESX", w.Ui());
+        wstest::DetectLevelEvents(wb.root, dir / "b.ESX", w.Ui());
+        QVERIFY(!w.Command(Cmd::MultiEventChart)->isEnabled());
+        w.AddFilesToProject({QString::fromStdString((dir / "a.ESX").string()),
+                             QString::fromStdString((dir / "b.ESX").string())});
+        QVERIFY(w.Command(Cmd::MultiEventChart)->isEnabled());
+
+        QString title;
+        int listed = -1;
+        bool okWithOne = true;
+        wb.a.BeforeConfirm = [&](QDialog* d) {
+            auto* s = qobject_cast<TMultiChartSourceDialog*>(d);
+            if (!s) return;
+            title = s->windowTitle();
+            listed = s->SourceList()->count();
+            s->SourceList()->item(0)->setCheckState(Qt::Checked);
+            okWithOne = s->OkButton()->isEnabled();
+            s->SourceList()->item(1)->setCheckState(Qt::Checked);
+        };
+        w.Command(Cmd::MultiEventChart)->trigger();
+        QCOMPARE(title, QStringLiteral("Create Multi Event Chart"));
+        QCOMPARE(listed, 2);
+        QVERIFY(!okWithOne);
+        auto* c = qobject_cast<TEventChartWindow*>(w.ActiveChartWindow());
+        QVERIFY(c);
+        QVERIFY(c->IsMultiEvent());
+        QVERIFY(!c->GetDocument()->HasFileName());
+        QCOMPARE(c->Bars()->BarCount(), 8);  // four events of each chart (see the fixture)
+
+        TMultiEventRequest request;
+        request.Charts = {dir / "a.ESX", dir / "b.ESX"};
+        request.Output = dir / "m.MEX";
+        const TMultiEventResult file = RunMultiEvent(request, w.Ui());
+        const TEventDocument& made = *c->Document();
+        QCOMPARE(made.EventDefinitionCount(), file.Types);
+        QCOMPARE(made.EventCount(), file.Events);
+        auto reference = wstest::OpenChart(dir / "m.MEX");
+        const auto* expected = dynamic_cast<const TEventDocument*>(reference.get());
+        QVERIFY(expected);
+        for (int32_t t = 0; t < made.EventDefinitionCount(); ++t)
+            QCOMPARE(made.EventDefinitions().Get(t)->Name, expected->EventDefinitions().Get(t)->Name);
+        for (int32_t e : {0, made.EventCount() - 1}) {
+            QCOMPARE(made.Event(e)->Type, expected->Event(e)->Type);
+            QCOMPARE(made.Event(e)->Start, expected->Event(e)->Start);
+            QCOMPARE(made.Event(e)->End, expected->Event(e)->End);
+        }
         c->SetModified(false);
     }
 };
