@@ -21,6 +21,7 @@
 #include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
 #include "files/appearance_file.h"
+#include "operations/operation.h"
 #include "project/file_handler.h"
 #include "project/save_into_project.h"
 #include "project/scratch_table.h"
@@ -532,6 +533,13 @@ bool TMasterChartForm::EnsureSaved() {
 }
 
 void TMasterChartForm::closeEvent(QCloseEvent* event) {
+    // A running operation's worker may be reading this window's chart: the window stays until it ends.
+    if (ws::OperationRunning()) {
+        event->ignore();
+        main_.Ui().ShowMessage({"Close", "An operation is running and may be reading this chart: close the window "
+                                         "when it has ended, or cancel it first.", MessageType::Information});
+        return;
+    }
     if (closingWithoutQuestion_ || !HasUnsavedChanges()) {
         event->accept();
         return;

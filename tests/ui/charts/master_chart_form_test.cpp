@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 
 #include "charts/dat_chart_document.h"
@@ -277,6 +278,29 @@ private slots:
         QVERIFY(mixed);
         d->Invert();
         for (TSignalPlottable* s : plot->Series()) QVERIFY(!s->TranslucentWhenDense() || !s->visible());
+    }
+
+    // While an operation runs, its worker may read any window's chart: closing a window waits for its end
+    // (the user is told), and works again afterwards.
+    void windowStaysOpenWhileAnOperationRuns() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        TMainForm& w = wb.w;
+        TSignalChartWindow* c = OpenSignal(w, MakeSignalDocument(20, false));
+        QPointer<QMdiSubWindow> sub = c->SubWindow();
+        std::atomic<bool> release{false};
+        bool closedDuringOperation = true;
+        QTimer::singleShot(0, &w, [&] {
+            closedDuringOperation = sub->close();
+            release = true;
+            release.notify_all();
+        });
+        const ws::TOperationOutcome outcome = w.RunTaskFlow("Long analysis", {{"Reading", [&] { release.wait(false); }}});
+        QCOMPARE(int(outcome.Kind), int(ws::TOperationOutcomeKind::Completed));
+        QVERIFY(!closedDuringOperation);
+        QVERIFY(sub);
+        QVERIFY2(wstest::Messages(w).contains(QStringLiteral("operation is running")), qPrintable(wstest::Messages(w)));
+        wb.a.Buttons = {ws::DialogButton::No};  // the unsaved chart: close without saving
+        QVERIFY(sub->close());
     }
 
     void bandShiftMovesTheTailOfTheSignal() {
