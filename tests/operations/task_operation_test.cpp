@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -13,13 +14,14 @@ using wstest::TRecordingUserInterface;
 
 namespace {
 
-// A step that, like a reader, polls the stop at every record until it is stopped (bounded, so a
-// fault fails the test instead of hanging it).
+// A step that, like a reader, polls the stop at every record until it is stopped. The time bound only
+// keeps a fault from hanging the run: the stop arrives within one poll of the runner (200 ms).
 void ReadUntilStopped(std::atomic<bool>& reached) {
     reached = true;
-    for (int i = 0; i < 20'000'000; ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < giveUp) {
         CheckStop("load");
-        if (i % 1000 == 0) std::this_thread::yield();
+        std::this_thread::yield();
     }
     throw std::runtime_error("the stop never reached the reader");
 }

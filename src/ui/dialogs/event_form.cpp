@@ -66,14 +66,7 @@ TEventForm::TEventForm(TProgramSettings& settings, QWidget* parent) : QDialog(pa
     left->addStretch(1);
     columns->addWidget(BuildLevels(), 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    outer->addWidget(buttons);
-    connect(ok_, &QPushButton::clicked, this, [this] {
-        if (TryAccept()) accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ok_ = AddOkCancelRow(this, outer, [this] { return TryAccept(); });
     connect(signalButtons_, &QButtonGroup::idClicked, this, &TEventForm::OnSignalChosen);
     connect(kindGroup_, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on) OnKindChosen();

@@ -56,14 +56,7 @@ TMultiChartSourceDialog::TMultiChartSourceDialog(const QString& word, TFileKind 
     filterRow->addWidget(filter_, 1);
     g->addLayout(filterRow);
     outer->addWidget(group, 1);
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    outer->addWidget(buttons);
-    connect(ok_, &QPushButton::clicked, this, [this] {
-        if (TryAccept()) accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ok_ = AddOkCancelRow(this, outer, [this] { return TryAccept(); });
     connect(filter_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
         if (filling_ || !sources_) return;
         sources_->SetFilter(index);

@@ -95,14 +95,7 @@ TPatternOperationWindow::TPatternOperationWindow(QWidget* parent) : QDialog(pare
     pages_->addTab(BuildAmplitudePage(), QStringLiteral("Amplitude"));
     body->addWidget(pages_, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    outer->addWidget(buttons);
-    connect(ok_, &QPushButton::clicked, this, [this] {
-        if (TryAccept()) accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ok_ = AddOkCancelRow(this, outer, [this] { return TryAccept(); });
     connect(pages_, &QTabWidget::currentChanged, this, &TPatternOperationWindow::UpdateStates);
     UpdateStates();
 }

@@ -225,14 +225,7 @@ TPatternTemplateWindow::TPatternTemplateWindow(QWidget* parent) : QDialog(parent
     candidateTable_->setMinimumHeight(90);
     outer->addWidget(candidateTable_, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    outer->addWidget(buttons);
-    connect(ok_, &QPushButton::clicked, this, [this] {
-        if (TryAccept()) accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ok_ = AddOkCancelRow(this, outer, [this] { return TryAccept(); });
     resize(980, 860);  // room for the preview and the candidates (fitted to the screen when shown)
     connect(find_, &QPushButton::clicked, this, &TPatternTemplateWindow::FindCandidates);
 

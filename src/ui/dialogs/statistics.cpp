@@ -46,15 +46,8 @@ TStatistics::TStatistics(QWidget* parent) : QDialog(parent) {
     for (QWidget* w : std::initializer_list<QWidget*>{interpolate_, timeWeighted_, showEmpty_}) outer->addWidget(w);
     outer->addWidget(useProject_, 0, Qt::AlignLeft);
 
-    auto* buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    outer->addWidget(buttons);
     // "OK" closes only with a valid choice.
-    connect(ok_, &QPushButton::clicked, this, [this] {
-        if (TryAccept()) accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ok_ = AddOkCancelRow(this, outer, [this] { return TryAccept(); });
     connect(signalBox_, qOverload<int>(&QComboBox::currentIndexChanged), this, &TStatistics::OnSeriesChosen);
     connect(useProject_, &QPushButton::clicked, this, &TStatistics::UseProject);
 

@@ -1,5 +1,9 @@
 #include "ui/main/qt_util.h"
 
+#include <QBoxLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -19,6 +23,18 @@ void FitOnScreen(QWidget* window) {
     const int x = std::clamp(window->x(), available.left(), std::max(available.left(), available.right() - size.width() - frame.width()));
     const int y = std::clamp(window->y(), available.top(), std::max(available.top(), available.bottom() - size.height() - frame.height()));
     if (QPoint(x, y) != window->pos()) window->move(x, y);
+}
+
+QPushButton* AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, std::function<bool()> tryAccept) {
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, tryAccept = std::move(tryAccept)] {
+        if (tryAccept()) dialog->accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return ok;
 }
 
 } // namespace ws::ui

@@ -6,7 +6,12 @@
 #include <QVariant>
 #include <QWidget>
 
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <string>
 
@@ -40,5 +45,9 @@ inline bool MarkedInvalid(const QWidget* w) { return w && w->property("wsInvalid
 // A top-level window no larger than the available part of its screen (sizes are device-independent:
 // at a scale factor of 2 a screen has half as many of them) and moved onto it when it lies off it.
 void FitOnScreen(QWidget* window);
+
+// The OK / Cancel row at the foot of a dialog: OK closes it only when tryAccept() agrees (which says
+// why not otherwise), Cancel rejects it. Returns the OK button, whose enabled state the dialog keeps.
+QPushButton* AddOkCancelRow(QDialog* dialog, QBoxLayout* layout, std::function<bool()> tryAccept);
 
 } // namespace ws::ui
