@@ -8,7 +8,7 @@
 //   chart_window_bench --show HOME FILE SECONDS
 //       shows the workbench on the display for SECONDS with FILE (a logger DAT file) turned into a
 //       project and its signal chart maximised, or FILE (a chart file) in its window (how
-//       docs/main-window.png, docs/event-chart.png and docs/pattern-chart.png are taken under Xvfb)
+//       docs/manual/main-window.png, docs/manual/event-chart.png and docs/manual/pattern-chart.png are taken under Xvfb)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
