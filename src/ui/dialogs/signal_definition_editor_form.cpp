@@ -41,6 +41,14 @@ QTreeWidgetItem* NewNode(bool saved, const QString& text) {
     return item;
 }
 
+// A read-only field looks like one: the window's colour instead of the edit colour.
+void SetReadOnly(QLineEdit* edit, bool readOnly) {
+    edit->setReadOnly(readOnly);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, edit->parentWidget()->palette().color(readOnly ? QPalette::Window : QPalette::Base));
+    edit->setPalette(p);
+}
+
 } // namespace
 
 // --- Palette strip ---
@@ -212,8 +220,8 @@ void TSignalDefinitionEditorForm::ShowNode(QTreeWidgetItem* item) {
         }
         palette_->SetColors(colors);
         const bool locked = g && g->IsLocked();
-        groupName_->setReadOnly(locked);
-        groupSymbol_->setReadOnly(locked);
+        SetReadOnly(groupName_, locked);
+        SetReadOnly(groupSymbol_, locked);
     } else if (item) {
         pages_->setCurrentIndex(1);
         SignalUnitPtr u;
@@ -222,7 +230,7 @@ void TSignalDefinitionEditorForm::ShowNode(QTreeWidgetItem* item) {
         unitName_->setText(u ? Q(u->GetName()) : QString());
         unitShort_->setText(u ? Q(u->GetShortName()) : QString());
         unitSymbol_->setText(u ? Q(u->GetSymbol()) : QString());
-        for (QLineEdit* e : {unitName_, unitShort_, unitSymbol_}) e->setReadOnly(u && u->IsLocked());
+        for (QLineEdit* e : {unitName_, unitShort_, unitSymbol_}) SetReadOnly(e, u && u->IsLocked());
     }
     changed_ = false;
     filling_ = false;
@@ -238,7 +246,9 @@ SignalUnitPtr TSignalDefinitionEditorForm::SelectedUnit() const {
 }
 
 void TSignalDefinitionEditorForm::MarkChanged() {
-    if (!filling_) changed_ = true;
+    if (filling_) return;
+    changed_ = true;
+    UpdateActions();
 }
 
 void TSignalDefinitionEditorForm::OnCurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
@@ -327,6 +337,7 @@ void TSignalDefinitionEditorForm::AddNewUnit() {
     QTreeWidgetItem* current = tree_->currentItem();
     if (!current || !SettleChanges()) return;
     QTreeWidgetItem* group = current->parent() ? current->parent() : current;
+    if (!IsSaved(group)) return;  // the new group's edits were not stored
     QTreeWidgetItem* item = NewNode(false, {});
     filling_ = true;
     group->addChild(item);
@@ -363,7 +374,8 @@ void TSignalDefinitionEditorForm::UpdateActions() {
     QTreeWidgetItem* current = tree_->currentItem();
     QTreeWidgetItem* group = current ? (current->parent() ? current->parent() : current) : nullptr;
     newGroup_->setEnabled(!HasUnsavedChild(nullptr));
-    newUnit_->setEnabled(group && IsSaved(group) && !HasUnsavedChild(group));
+    // A new group being typed may get a unit: the group is stored first.
+    newUnit_->setEnabled(group && !HasUnsavedChild(group) && (IsSaved(group) || (group == current && changed_)));
     bool locked = false;
     if (current && IsSaved(current) && catalogue_) {
         const tSignalDefinitionManager& m = catalogue_->Catalogue();

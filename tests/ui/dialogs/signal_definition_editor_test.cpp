@@ -130,6 +130,51 @@ private slots:
         QCOMPARE(g->GetUnitCount(), 1);
         QCOMPARE(g->GetUnit(0)->GetShortName(), std::string("DO"));
     }
+
+    void refusedNamesKeepTheEditsAndDeleteRemovesTheUsersUnit() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        const int builtInGroups = SignalDefinitionManager().GetGroupCount();
+        wb.a.Buttons = {DialogButton::Yes};  // stores the typed group when "New Unit" is chosen
+        wb.a.BeforeConfirm = [&](QDialog* d) {
+            auto* f = qobject_cast<TSignalDefinitionEditorForm*>(d);
+            QVERIFY(f);
+            f->NewGroupAction()->trigger();
+            Type(f->GroupName(), QStringLiteral("Tide"));
+            QVERIFY(f->NewUnitAction()->isEnabled());  // typed: the group is stored first
+            f->NewUnitAction()->trigger();
+            QTreeWidgetItem* tide = f->Tree()->topLevelItem(builtInGroups);
+            QCOMPARE(tide->text(0), QStringLiteral("Tide"));
+            Type(f->UnitName(), QStringLiteral("Level"));
+            PressOk(d);
+            QCOMPARE(Children(tide), QStringList{"Level"});
+            // A second unit of the same name is refused: the message comes up, the node stays unsaved.
+            f->NewUnitAction()->trigger();
+            Type(f->UnitName(), QStringLiteral("Level"));
+            PressOk(d);
+            QVERIFY(f->Changed());
+            QCOMPARE(Children(tide), (QStringList{"Level", "Not saved"}));
+            QVERIFY(wstest::Messages(wb.w).endsWith(
+                QStringLiteral("Unit settings: The unit group \"Tide\" has a unit named \"Level\" already")));
+            // Deleting the unsaved node, then the stored unit.
+            f->DeleteAction()->trigger();
+            QCOMPARE(Children(tide), QStringList{"Level"});
+            f->Tree()->setCurrentItem(tide->child(0));
+            QVERIFY(f->DeleteAction()->isEnabled());
+            f->DeleteAction()->trigger();
+            QCOMPARE(tide->childCount(), 0);
+            // A built-in unit cannot be deleted.
+            f->Tree()->setCurrentItem(f->Tree()->topLevelItem(0)->child(0));
+            QVERIFY(f->UnitName()->isReadOnly());
+            QVERIFY(!f->DeleteAction()->isEnabled());
+        };
+        wb.w.Command(Cmd::Units)->trigger();
+        tSignalDefinitionManager fresh;
+        fresh.LoadFile(UnitsFilePath(wb.root));
+        QCOMPARE(fresh.GetGroupCount(), builtInGroups + 1);
+        QCOMPARE(fresh.GetGroup(builtInGroups)->GetName(), std::string("Tide"));
+        QCOMPARE(fresh.GetGroup(builtInGroups)->GetUnitCount(), 0);
+        QCOMPARE(fresh.GetGroup(0)->GetUnit(0)->GetName(), std::string("Celsius"));
+    }
 };
 
 QTEST_MAIN(TestSignalDefinitionEditor)
