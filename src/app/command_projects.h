@@ -8,7 +8,7 @@
 
 namespace ws {
 
-// Lays out the data root's folders and loads the user's unit catalogue (so a new project's signals get
+// Lays out the data root's folders and opens the user's unit catalogue (written when missing) (so a new project's signals get
 // the user's units, as in the workbench); questions are answered with their defaults.
 class TCommandProjects {
 public:

@@ -1,5 +1,6 @@
 #include "model/signal_definition_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <system_error>
@@ -218,6 +219,12 @@ bool tSignalDefinitionManager::DeleteGroup(int32_t index) {
     if (groups_[static_cast<size_t>(index)]->IsLocked()) return false;
     groups_.erase(groups_.begin() + index);
     return true;
+}
+
+void tSignalDefinitionManager::InsertGroup(int32_t index, const SignalUnitGroupPtr& group) {
+    if (!group) return;
+    const int32_t at = std::clamp(index, 0, GetGroupCount());
+    groups_.insert(groups_.begin() + at, group);
 }
 
 bool tSignalDefinitionManager::DeleteUnit(int32_t groupIndex, int32_t unitIndex) {

@@ -43,6 +43,8 @@ public:
     SignalUnitGroupPtr NewGroup(const std::string& name);
     // Refused (false) for a locked group or unit or an index outside the catalogue.
     bool DeleteGroup(int32_t index);
+    // Puts a group back at the index (clamped to the catalogue), as after an undone delete.
+    void InsertGroup(int32_t index, const SignalUnitGroupPtr& group);
     bool DeleteUnit(int32_t groupIndex, int32_t unitIndex);
 
     // First unit of the catalogue matching the given texts (absent ones are not compared); when none

@@ -56,7 +56,7 @@ const TCommandInfo Table[] = {
     {Cmd::WinRestoreAll, "Restore All", "Restore All", true, ""},
     {Cmd::WinCloseAll, "Close All", "Close All", true, ""},
     {Cmd::DirectorySettings, "Directory Settings", "Directory Settings", true, ""},
-    {Cmd::Units, "Units", "Unit settings", false, "The unit catalogue editor"},
+    {Cmd::Units, "Units", "Unit settings", true, "The unit catalogue editor"},
     {Cmd::UseAlias, "Use Alias", "Show aliases in the project browser", true, ""},
     {Cmd::Preferences, "Preferences", "Settings", true, ""},
     {Cmd::Tutorials, "Tutorials", "Tutorials", true, ""},

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/unit_catalogue.h"
 #include "charts/signal_document.h"
 #include "charts/statistics_chart_data.h"
 #include "core/data_root.h"
@@ -66,8 +67,7 @@ TMainForm::TMainForm(const fs::path& dataRoot, QWidget* parent) : QMainWindow(pa
         });
     }
     try {
-        std::error_code ec;
-        if (fs::exists(UnitsFilePath(root_), ec)) SignalDefinitionManager().LoadFile(UnitsFilePath(root_));
+        OpenUnitCatalogue(root_);
     } catch (const std::exception& e) {
         // The built-in catalogue stays; the reason is shown once the window is up.
         QTimer::singleShot(0, this, [this, message = std::string(e.what())] {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/operation_manager.h"
+#include "app/unit_catalogue.h"
 #include "charts/document_factory.h"
 #include "core/program_settings.h"
 #include "files/file_kind.h"
@@ -20,6 +21,7 @@
 #include "ui/charts/master_chart_form.h"
 #include "ui/dialogs/create_pattern_graph_window.h"
 #include "ui/dialogs/event_form.h"
+#include "ui/dialogs/signal_definition_editor_form.h"
 #include "ui/main/help_documents.h"
 #include "ui/main/my_project_frame.h"
 #include "ui/main/project_dialogs.h"
@@ -248,6 +250,12 @@ void TMainForm::Run(Cmd id) {
             case Cmd::DirectorySettings: {
                 TDirectorySettingsWindow dialog(this);
                 dialog.Edit(*this);
+                break;
+            }
+            case Cmd::Units: {
+                TUnitCatalogueEditor catalogue = DataRootUnitCatalogue(root_);
+                TSignalDefinitionEditorForm dialog(this);
+                dialog.Edit(catalogue, *ui_);
                 break;
             }
             case Cmd::Preferences: {
