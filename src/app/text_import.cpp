@@ -5,6 +5,8 @@
 
 #include "app/new_project.h"
 #include "core/errors.h"
+#include "model/signal_definition_manager.h"
+#include "model/signal_unit_group.h"
 #include "project/project_manager.h"
 #include "project/project_paths.h"
 
@@ -48,6 +50,15 @@ fs::path DatName(const fs::path& source) {
 }
 
 } // namespace
+
+SignalUnitPtr ImportUnitByName(const tSignalDefinitionManager& catalogue, const std::string& name) {
+    for (int32_t g = 0; g < catalogue.GetGroupCount(); ++g) {
+        const SignalUnitGroupPtr group = catalogue.GetGroup(g);
+        for (int32_t u = 0; u < group->GetUnitCount(); ++u)
+            if (group->GetUnit(u)->GetName() == name) return group->GetUnit(u);
+    }
+    return nullptr;
+}
 
 std::string ImportDescription(const fs::path& source) { return "Imported data from: " + source.string(); }
 

@@ -15,6 +15,7 @@
 namespace ws {
 
 class TProjectManager;
+class tSignalDefinitionManager;
 
 struct TTextImportRequest {
     std::filesystem::path SourceFile;
@@ -36,6 +37,9 @@ std::string ImportDescription(const std::filesystem::path& source);
 // Where the imported data will lie: the project's folder and the source's name with ".DAT".
 std::filesystem::path ImportTargetDataFile(const TProjectManager& projects, const std::string& name,
                                            const std::filesystem::path& source);
+
+// The first unit of the catalogue with exactly that name; nullptr when there is none.
+SignalUnitPtr ImportUnitByName(const tSignalDefinitionManager& catalogue, const std::string& name);
 
 // Reads the whole source first; only then is a project of the name replaced. ws::Error "Invalid project
 // name: ...", "File not found: ...", a refusal when the data file would replace the source, or the
