@@ -5,6 +5,7 @@
 
 #include "app/new_project.h"
 #include "core/errors.h"
+#include "core/user_interface.h"
 #include "model/signal_definition_manager.h"
 #include "model/signal_unit_group.h"
 #include "project/project_manager.h"
@@ -79,7 +80,13 @@ TTextImportResult ImportTextFile(TProjectManager& projects, const TTextImportReq
     ScratchFolder scratch;
     const fs::path dat = scratch.Path() / DatName(request.SourceFile);
     TTextImportResult result;
-    result.Summary = reader.Convert(request.SourceFile, dat, request.Progress);
+    // The reading moves the progress window of an operation and stops when the user cancels.
+    const auto progress = [&request](int64_t done, int64_t total) {
+        ReportProgress(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0);
+        CheckStop("Import");
+        return !request.Progress || request.Progress(done, total);
+    };
+    result.Summary = reader.Convert(request.SourceFile, dat, progress);
 
     TNewProjectRequest project;
     project.DataFile = dat;

@@ -131,6 +131,13 @@ int64_t TImportDataReader::ToMicros(int year, int month, int day, int hour, int 
            ((hour * 60 + minute) * 60 + static_cast<int64_t>(second)) * MicrosPerSecond;
 }
 
+bool TImportDataReader::IsDataLine(std::string_view line, TImportSeparator separator) {
+    const std::string_view trimmed = TrimBlanks(line);
+    if (trimmed.empty()) return false;
+    const char first = trimmed.front();
+    return (first >= '0' && first <= '9') || first == '-' || first == '_' || first == SeparatorChar(separator);
+}
+
 std::vector<std::string> TImportDataReader::SplitLine(std::string_view line, TImportSeparator separator) {
     std::vector<std::string> columns;
     const char sep = SeparatorChar(separator);
@@ -195,7 +202,6 @@ public:
         fmt_.TimeSeparator = s.TimeSeparator == 1 ? '.' : ':';
         fmt_.DecimalSeparator = s.DecimalPoint == 1 ? '.' : ',';
         fmt_.ThousandSeparator = Regional().ThousandSeparator;
-        sep_ = TImportDataReader::SeparatorChar(s.Separator);
         values_.assign(channels.size(), 0);
         bad_.assign(channels.size(), 0);
         firstBad_.assign(channels.size(), 0);
@@ -233,10 +239,8 @@ public:
     // Appends the DAT line of a data line to out; false for a line that is no data (skipped).
     bool Line(std::string_view raw, int64_t n, std::string& out) {
         const std::string_view line = s_.Separator == TImportSeparator::Space ? raw : TrimBlanks(raw);
+        if (!TImportDataReader::IsDataLine(line, s_.Separator)) return false;
         const std::string_view probe = TrimBlanks(line);
-        if (probe.empty()) return false;
-        const char first = line.front();
-        if (!((first >= '0' && first <= '9') || first == '-' || first == '_' || first == sep_)) return false;
 
         if (setupLines_ < 2) {
             SetupLine(probe, n);
@@ -396,7 +400,6 @@ private:
     const std::vector<TImportChannel>& channels_;
     int32_t expected_;
     DatTimeFormat fmt_;
-    char sep_ = '\t';
     int setupLines_ = 0;  // FixedRate: start and interval lines read so far
     int64_t start_ = 0;
     int64_t interval_ = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/signal_unit.h"
@@ -66,6 +67,8 @@ public:
 
     // Columns of a line as the reader splits it (trimmed, blanks run together for the blank separator).
     static std::vector<std::string> SplitLine(std::string_view line, TImportSeparator separator);
+    // A line the reader takes as data; other lines (empty, titles, comments) are skipped.
+    static bool IsDataLine(std::string_view line, TImportSeparator separator);
     static char SeparatorChar(TImportSeparator separator);
     // Interval of StartTime in microseconds; 0 when the count is not positive or too large.
     static int64_t IntervalMicros(int64_t count, TImportIntervalUnit unit);
