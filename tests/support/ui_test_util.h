@@ -16,6 +16,7 @@
 
 #include "import/sample_generator.h"
 #include "support/temp_dir.h"
+#include "ui/dialogs/import_file.h"
 #include "ui/dialogs/function_extract_form.h"
 #include "ui/dialogs/statistics.h"
 #include "ui/main/main_form.h"
@@ -81,6 +82,8 @@ struct Answers {
                 return e->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
             if (auto* st = qobject_cast<ws::ui::TStatistics*>(d))
                 return st->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
+            if (auto* imp = qobject_cast<ws::ui::TImportFile*>(d))
+                return imp->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
             if (auto* sfp = qobject_cast<ws::ui::TNewSFP*>(d)) return sfp->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
             if (auto* mfp = qobject_cast<ws::ui::TNewMFP*>(d)) return mfp->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
             // A disabled OK button cannot be pressed.

@@ -9,7 +9,7 @@ namespace {
 const TCommandInfo Table[] = {
     {Cmd::NewProject, "New Project", "Create a New Project", true, ""},
     {Cmd::OpenProject, "Open Project", "Open Project", true, ""},
-    {Cmd::ImportFile, "Import", "Import File to a New SFP", false, "Text file import"},
+    {Cmd::ImportFile, "Import", "Import File to a New SFP", true, ""},
     {Cmd::AddFiles, "Add Files", "Add Files to Project", true, ""},
     {Cmd::RemoveFiles, "Remove Files", "Remove Files from Project", true, ""},
     {Cmd::PatternAnalysis, "Pattern Analysis", "Create Pattern Chart", true, ""},
@@ -40,7 +40,7 @@ const TCommandInfo Table[] = {
     {Cmd::BurstOverlay, "Burst overlay", "Burst overlay", false, "Burst overlays"},
     {Cmd::OpenFile, "Open...", "Open a logger file, a chart or a project", true, ""},
     {Cmd::Print, "Print", "Print", false, "Printing"},
-    {Cmd::Import, "Import", "Import File to a New SFP", false, "Text file import"},
+    {Cmd::Import, "Import", "Import File to a New SFP", true, ""},
     {Cmd::Exit, "Exit", "Exit", true, ""},
     {Cmd::SfpNew, "New", "New single file project", true, ""},
     {Cmd::SfpOpen, "Open", "Open a single file project", true, ""},

@@ -104,6 +104,9 @@ public:
     // A logger data file becomes a single-file project; its data window opens and its signal 0 becomes
     // a signal chart. False (with a message) when no project resulted.
     bool OpenDataFile(const QString& fileName);
+    // File > Import: a delimited text file becomes a single-file project whose data window opens.
+    // False when no project resulted (cancelled, or the message said why).
+    bool ImportTextFileDialog();
     // File > Open: logger data, charts and projects.
     void OpenAnyFileDialog();
     // "DAT window to Signal chart" on the active window.
@@ -146,6 +149,8 @@ private:
     QAction* MakeAction(Cmd id);
     void Run(Cmd id);
     void NewProject(int type);
+    // A single-file project just made becomes current; its data window opens with the signal chart.
+    bool OpenNewSfp(std::unique_ptr<TSingleFileProject> sfp);
     // A logger group file becomes the current multi-file project; loggers left out are named.
     void OpenLoggerGroup(const std::filesystem::path& groupFile);
     void MakeCurrent(std::unique_ptr<TWavesifterProject> project, bool askAddToMfp);

@@ -191,6 +191,8 @@ void TMainForm::Run(Cmd id) {
                 break;
             }
             case Cmd::SfpNew: NewProject(0); break;
+            case Cmd::Import:
+            case Cmd::ImportFile: ImportTextFileDialog(); break;
             case Cmd::MfpNew: NewProject(1); break;
             case Cmd::OpenProject: OpenProjectDialog(QPath(projects_->ProjectsDirectory())); break;
             case Cmd::OpenFile: OpenAnyFileDialog(); break;

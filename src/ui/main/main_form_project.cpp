@@ -12,16 +12,19 @@
 #include "app/operation_handler.h"
 #include "app/operation_manager.h"
 #include "app/remove_project_file.h"
+#include "app/text_import.h"
 #include "charts/signal_document.h"
 #include "core/errors.h"
 #include "core/program_settings.h"
 #include "files/file_kind.h"
+#include "model/signal_definition_manager.h"
 #include "operations/task_operation.h"
 #include "project/file_handler.h"
 #include "project/multi_file_project.h"
 #include "project/project_manager.h"
 #include "project/single_file_project.h"
 #include "ui/charts/master_chart_form.h"
+#include "ui/dialogs/import_file.h"
 #include "ui/main/my_project_frame.h"
 #include "ui/main/project_dialogs.h"
 #include "ui/main/project_pickers.h"
@@ -166,6 +169,37 @@ bool TMainForm::OpenDataFile(const QString& fileName) {
     // None when the user cancelled the dialog (which shows its own errors).
     std::unique_ptr<TSingleFileProject> sfp = NewSfpDialog()->NewSfpFromFile(PathOf(fileName));
     if (!sfp) return false;
+    return OpenNewSfp(std::move(sfp));
+}
+
+bool TMainForm::ImportTextFileDialog() {
+    TImportFile dialog(
+        SignalDefinitionManager(), [this](const std::string& name) { return projects_->SfpFileFor(name); },
+        [this] {
+            return ui_->Ask({"Import", "Project already exists, overwrite?", MessageType::Confirmation},
+                            {{DialogButton::Yes, DialogButton::No}, DialogButton::No}) == DialogButton::Yes;
+        },
+        this);
+    if (ui_->ExecDialog(&dialog) != QDialog::Accepted) return false;
+    const TTextImportRequest request = dialog.Request();
+    TTextImportResult result;
+    const TOperationOutcome outcome =
+        RunTaskFlow("Import", {{"Importing", [&] { result = ImportTextFile(*projects_, request); }}});
+    if (outcome.Kind == TOperationOutcomeKind::Cancelled) return false;
+    if (outcome.Kind == TOperationOutcomeKind::Failed) {
+        ui_->ShowMessage({"Import", "Abort: Import failed.\n" + outcome.Message, MessageType::Error});
+        return false;
+    }
+    if (!result.Summary.Warnings.empty()) {
+        std::string text = request.SourceFile.filename().string() + ":";
+        for (const auto& w : result.Summary.Warnings) text += "\n" + w;
+        ui_->ShowMessage({"Import", text, MessageType::Warning});
+    }
+    if (!result.Project) return false;
+    return OpenNewSfp(std::move(result.Project));
+}
+
+bool TMainForm::OpenNewSfp(std::unique_ptr<TSingleFileProject> sfp) {
     const fs::path projectFile = sfp->FileName();
     if (!projects_->SetCurrent(std::move(sfp), true)) {
         ui_->ShowMessage({"Project", "Unable to open project, not all windows were closed", MessageType::Warning});
