@@ -4,7 +4,7 @@
 
 #include "charts/document_factory.h"
 #include "cli/command.h"
-#include "cli/info_common.h"
+#include "services/chart_info.h"
 #include "cli/info_project.h"
 #include "core/errors.h"
 #include "files/file_kind.h"

@@ -34,6 +34,7 @@ public:
     void ClickChart(const QPointF& pos);
     // The signal the cursor walks along (the "current signal" of the multi charts).
     int32_t CurrentSignal() const { return currentSignal_; }
+    int32_t TableSignal() const override { return currentSignal_; }
     // After the items or types changed: bars, lanes and table follow.
     void ItemsChanged();
 

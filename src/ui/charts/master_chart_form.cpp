@@ -30,6 +30,8 @@
 #include "ui/charts/chart_table_model.h"
 #include "ui/charts/data_grid.h"
 #include "ui/charts/svg_export.h"
+#include "ui/dialogs/table_export_gui.h"
+#include "ui/main/file_reader_child.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_user_interface.h"
 #include "ui/main/qt_util.h"
@@ -199,6 +201,8 @@ void TMasterChartForm::AddTools(const Tools& tools) {
     toolBar_->addAction(QStringLiteral("Print Chart"), this, &TMasterChartForm::PrintChart);
     toolBar_->addAction(QStringLiteral("Export Chart"), this, &TMasterChartForm::ShowExportDialog)
         ->setToolTip(QStringLiteral("Save the chart as PNG, SVG or PDF"));
+    toolBar_->addAction(QStringLiteral("Export Table"), this, &TMasterChartForm::ShowTableExportDialog)
+        ->setToolTip(QStringLiteral("Save the table as delimited text (CSV)"));
     toolBar_->addSeparator();
     toolBar_->addAction(QStringLiteral("Active Series"), this, &TMasterChartForm::ShowSeriesList);
     auto* hgrid = new QToolButton(toolBar_);
@@ -389,6 +393,8 @@ void TMasterChartForm::ShowColumnMenu(const QPoint& pos) {
             if (tableMode_ == TableMode::Full) ApplyTableWidth();
         });
     }
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Export Table..."), this, &TMasterChartForm::ShowTableExportDialog);
     menu.exec(pos);
 }
 
@@ -783,8 +789,11 @@ void TMasterChartForm::ViewFileData() {
         main_.Ui().ShowMessage({"View File Data", "File has to be saved first", MessageType::Information});
         return;
     }
-    main_.Ui().ShowMessage({"View File Data", "The file viewer is not available yet in this version.",
-                            MessageType::Information});
+    try {
+        OpenTextViewer(main_, document_->FileName());
+    } catch (const std::exception& e) {
+        main_.Ui().ShowMessage({"View File Data", e.what(), MessageType::Error});
+    }
 }
 
 void TMasterChartForm::PrintChart() {
@@ -818,6 +827,38 @@ bool TMasterChartForm::PrintToPdf(const QString& fileName) {
     printer.setPageOrientation(QPageLayout::Landscape);
     PaintPage(&printer);
     return QFileInfo(fileName).size() > 0;
+}
+
+void TMasterChartForm::ShowTableExportDialog() {
+    // The chart's own name with ".CSV" in its folder, for an unsaved chart a name in the data root.
+    const std::filesystem::path proposed = document_->HasFileName()
+                                               ? std::filesystem::path(document_->FileName()).replace_extension(".CSV")
+                                               : main_.DataRoot() / "table.CSV";
+    const QString name = AskExportFile(this, QStringLiteral("Export Table"), proposed, CsvFileFilter, QStringLiteral("CSV"));
+    if (!name.isEmpty()) ExportTable(name);
+}
+
+TTableExportResult TMasterChartForm::ExportTable(const QString& fileName) {
+    TTableExportRequest request;
+    request.Source = document_;
+    request.Output = PathOf(fileName);
+    request.PatternSignal = TableSignal();
+    TTableExportResult result;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        result = RunTableExport(request);
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        result.Export = {false, ExportFailedMessage, {e.what()}};
+    }
+    std::string text;
+    for (const std::string& line : result.Export.Detail) text += line + "\n";
+    text += result.Export.Message;
+    main_.Ui().ShowMessage({"Export Table", text, result.Export.Ok ? MessageType::Information : MessageType::Error});
+    // Amplitudes the export computed are now in the table too.
+    table_->viewport()->update();
+    return result;
 }
 
 void TMasterChartForm::ShowExportDialog() {

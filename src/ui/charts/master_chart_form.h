@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/table_export.h"
 #include "ui/charts/chart_plot.h"
 #include "ui/charts/time_axis_ticker.h"
 
@@ -108,6 +109,8 @@ public:
     // The printed page, as the print preview and the printer get it; and the same into a PDF file.
     void PaintPage(QPrinter* printer);
     bool PrintToPdf(const QString& fileName);
+    // "Print Chart" and File > Print: the page in a print preview.
+    void PrintChart();
 
     // --- Table ---
     void SetTableMode(TableMode mode);
@@ -115,6 +118,11 @@ public:
     TDataGrid* Table() const { return table_; }
     TChartTableModel* TableModel() const { return model_; }
     TScratchTable* ScratchTable() const { return scratch_.get(); }
+    // "Export Table": the rows of the table as a delimited text file, through the table export use case.
+    // The export's message ("Export OK" or the failure) is shown; the result is returned as well.
+    TTableExportResult ExportTable(const QString& fileName);
+    // The signal a pattern table takes missing amplitudes from (the interval windows' current signal).
+    virtual int32_t TableSignal() const { return 0; }
 
     // --- Commands ---
     QAction* SaveAction() const { return saveAction_; }
@@ -188,10 +196,10 @@ private:
     void BuildTools();
     void OnSaveTriggered();
     void ShowExportDialog();
-    void PrintChart();
     void EditChart();
     void ShowHistory();
     void ViewFileData();
+    void ShowTableExportDialog();
     void ApplyTableWidth();
     void ShowColumnMenu(const QPoint& pos);
     void MoveCursorBy(int step, bool toEnd);

@@ -39,7 +39,7 @@ const TCommandInfo Table[] = {
     {Cmd::Geolocation, "Geolocation", "Geolocation from light", false, "Geolocation from light"},
     {Cmd::BurstOverlay, "Burst overlay", "Burst overlay", false, "Burst overlays"},
     {Cmd::OpenFile, "Open...", "Open a logger file, a chart or a project", true, ""},
-    {Cmd::Print, "Print", "Print", false, "Printing"},
+    {Cmd::Print, "Print", "Print", true, ""},
     {Cmd::Import, "Import", "Import File to a New SFP", true, ""},
     {Cmd::Exit, "Exit", "Exit", true, ""},
     {Cmd::SfpNew, "New", "New single file project", true, ""},
@@ -83,7 +83,7 @@ std::array<bool, CmdCount> ComputeCommandStates(const TCommandContext& c) {
                    Cmd::SfpOpen, Cmd::MfpNew, Cmd::MfpOpen, Cmd::WinCascade, Cmd::WinTileHorizontally,
                    Cmd::WinTileVertically, Cmd::WinMinimizeAll, Cmd::DirectorySettings, Cmd::Units, Cmd::UseAlias,
                    Cmd::Preferences, Cmd::Tutorials, Cmd::CaseStudies, Cmd::Manual, Cmd::ReleaseNotes, Cmd::About,
-                   Cmd::CheckForUpdates, Cmd::Print, Cmd::MultiSource, Cmd::MooringLine, Cmd::Geolocation, Cmd::BurstOverlay})
+                   Cmd::CheckForUpdates, Cmd::MultiSource, Cmd::MooringLine, Cmd::Geolocation, Cmd::BurstOverlay})
         set(id, true);
     // Project commands.
     set(Cmd::Properties, c.HasProject);
@@ -95,6 +95,8 @@ std::array<bool, CmdCount> ComputeCommandStates(const TCommandContext& c) {
     set(Cmd::MsPeriodicStatistics, c.HasProject);
     set(Cmd::RemoveFiles, c.HasProject && (c.ProjectFileCount >= 1 || c.CurrentSfpFileCount > 1 ||
                                            (c.IsMultiFileProject && c.ProjectsItemClickedRecently)));
+    // Printing: the active chart window's chart or the active text viewer's text.
+    set(Cmd::Print, c.HasChartWindow || c.HasTextViewer);
     // Commands of the active chart window.
     const uint16_t bits = c.HasChartWindow ? c.Capabilities : 0;
     set(Cmd::EventAnalysis, bits & capability::EventAnalysis);

@@ -49,6 +49,7 @@ struct TCommandContext {
     int CurrentSfpFileCount = 0;    // files of the current single-file project (member)
     bool ProjectsItemClickedRecently = false;  // last browser click on a "Projects" item, within the interval
     bool HasChartWindow = false;    // an active chart window
+    bool HasTextViewer = false;     // an active text viewer
     uint16_t Capabilities = 0;      // its command word
     int EventChartCount = 0;        // ESX files of the project (all members of a multi-file project)
     int PatternChartCount = 0;      // PSX files likewise

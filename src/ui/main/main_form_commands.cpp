@@ -22,6 +22,7 @@
 #include "ui/dialogs/create_pattern_graph_window.h"
 #include "ui/dialogs/event_form.h"
 #include "ui/dialogs/signal_definition_editor_form.h"
+#include "ui/main/file_reader_child.h"
 #include "ui/main/help_documents.h"
 #include "ui/main/my_project_frame.h"
 #include "ui/main/project_dialogs.h"
@@ -277,6 +278,11 @@ void TMainForm::Run(Cmd id) {
                 else ShellOpenDocument(pdf, ui_.get());
                 break;
             }
+            case Cmd::Print:
+                if (TMasterChartForm* chart = ActiveChartWindow()) chart->PrintChart();
+                else if (TFileReaderChild* viewer = TFileReaderChild::FromSubWindow(mdi_->activeSubWindow()))
+                    viewer->PrintPreview();
+                break;
             case Cmd::About: {
                 TAboutBox box(this);
                 ui_->ExecDialog(&box);
@@ -303,6 +309,7 @@ void TMainForm::UpdateCommandStates() {
     c.ProjectsItemClickedRecently = browser_->ProjectsItemClickedRecently();
     TMasterChartForm* active = ActiveChartWindow();
     c.HasChartWindow = active != nullptr;
+    c.HasTextViewer = TFileReaderChild::FromSubWindow(mdi_->activeSubWindow()) != nullptr;
     c.Capabilities = active ? active->CommandCapabilities() : 0;
     auto count = [&c](const TWavesifterProject& p) {
         for (int32_t i = 0; i < p.FileCount(); ++i) {

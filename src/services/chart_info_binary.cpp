@@ -1,12 +1,13 @@
-// Info object of a binary chart file: the DAT info keys plus what the chart kind adds.
+// Info object and description of a binary chart file: the DAT info keys plus what the chart kind adds.
 #include <algorithm>
+#include <sstream>
 
-#include "cli/info_common.h"
+#include "services/chart_info.h"
 #include "core/errors.h"
 #include "files/binary.h"
 #include "model/period_unit.h"
 
-namespace ws::cli {
+namespace ws {
 
 namespace {
 
@@ -58,4 +59,14 @@ nlohmann::json ContainerInfo(const tBinary& container) {
     return info;
 }
 
-}  // namespace ws::cli
+}  // namespace ws
+
+namespace ws {
+
+std::string ChartFileDescription(const std::filesystem::path& path) {
+    std::ostringstream out;
+    PrintInfoText(InfoBinary(path, false), out);
+    return out.str();
+}
+
+}  // namespace ws

@@ -1,5 +1,6 @@
 #pragma once
-// The JSON pieces every `info` path shares, so DAT, chart and project files report alike.
+// What a data or chart file holds, as a JSON object and as readable text: the command line's `info`
+// and the workbench's file viewer show the same description. Every path reports alike.
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -12,11 +13,9 @@
 #include "model/signal_point.h"
 
 namespace ws {
+
 class tDATChartData;
 class tBinary;
-}
-
-namespace ws::cli {
 
 // {"recorder", "recorderModel", "channelCount", "dateOrder", "dateSeparator", "columnSeparator",
 //  "timeSeparator", "dateTimeColumns", "decimalSeparator", "corrections", "headerNote",
@@ -50,4 +49,11 @@ nlohmann::json ContainerInfo(const tBinary& container);
 // True when the file's first non-blank character opens an XML document.
 bool LooksLikeXml(const std::filesystem::path& path);
 
-} // namespace ws::cli
+} // namespace ws
+
+namespace ws {
+
+// The readable description of a binary chart file, as `info` prints it. ws::Error as InfoBinary.
+std::string ChartFileDescription(const std::filesystem::path& path);
+
+} // namespace ws

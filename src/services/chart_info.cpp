@@ -1,5 +1,5 @@
 #include <fstream>
-#include "cli/info_common.h"
+#include "services/chart_info.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "import/dat_chart_data.h"
 #include "import/recorder_models.h"
 
-namespace ws::cli {
+namespace ws {
 
 using nlohmann::json;
 
@@ -160,9 +160,9 @@ bool HasBinaryOpening(const std::filesystem::path& path) {
     return BeginsLikeBinaryChart(path);
 }
 
-} // namespace ws::cli
+} // namespace ws
 
-namespace ws::cli {
+namespace ws {
 
 bool LooksLikeXml(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -174,4 +174,4 @@ bool LooksLikeXml(const std::filesystem::path& path) {
     return i != std::string_view::npos && head[i] == '<';
 }
 
-} // namespace ws::cli
+} // namespace ws
