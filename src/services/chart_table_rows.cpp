@@ -98,30 +98,27 @@ double TSignalTableRows::RowTime(int64_t row) const {
 
 // --- Merged table ---
 
-TMergedTableRows::TMergedTableRows(std::vector<const ArrayOfSignalPoint*> arrays, std::vector<std::string> titles,
-                                   std::vector<int> decimals, const RegionalSettings& rs)
-    : arrays_(std::move(arrays)), titles_(std::move(titles)), decimals_(std::move(decimals)), rs_(rs) {
-    const size_t k = arrays_.size();
-    titles_.resize(k);
-    decimals_.resize(k, 0);
+TMergedRows MergeRowsByTime(const std::vector<const ArrayOfSignalPoint*>& arrays) {
+    TMergedRows rows;
+    const size_t k = arrays.size();
     std::vector<int32_t> next(k, 0);
     size_t total = 0;
-    for (const ArrayOfSignalPoint* a : arrays_) total = std::max(total, static_cast<size_t>(a ? a->Count() : 0));
-    times_.reserve(total);
-    numbers_.reserve(total);
-    cells_.reserve(total * k);
+    for (const ArrayOfSignalPoint* a : arrays) total = std::max(total, static_cast<size_t>(a ? a->Count() : 0));
+    rows.Times.reserve(total);
+    rows.Numbers.reserve(total);
+    rows.Cells.reserve(total * k);
     for (;;) {
         // The earliest next point of all channels makes the row.
         double t = std::numeric_limits<double>::infinity();
         for (size_t c = 0; c < k; ++c)
-            if (arrays_[c] && next[c] < arrays_[c]->Count()) t = std::min(t, arrays_[c]->data()[next[c]].Time);
+            if (arrays[c] && next[c] < arrays[c]->Count()) t = std::min(t, arrays[c]->data()[next[c]].Time);
         if (!std::isfinite(t)) break;
         int32_t number = 0;
         bool numbered = false;
         for (size_t c = 0; c < k; ++c) {
             int32_t cell = -1;
-            if (arrays_[c]) {
-                const ArrayOfSignalPoint& a = *arrays_[c];
+            if (arrays[c]) {
+                const ArrayOfSignalPoint& a = *arrays[c];
                 // A repeated time within a channel has no row of its own; it must not hold up the channel.
                 while (next[c] < a.Count() && a.data()[next[c]].Time < t) ++next[c];
                 if (next[c] < a.Count() && a.data()[next[c]].Time == t) {
@@ -132,11 +129,24 @@ TMergedTableRows::TMergedTableRows(std::vector<const ArrayOfSignalPoint*> arrays
                     }
                 }
             }
-            cells_.push_back(cell);
+            rows.Cells.push_back(cell);
         }
-        times_.push_back(t);
-        numbers_.push_back(number);
+        rows.Times.push_back(t);
+        rows.Numbers.push_back(number);
     }
+    return rows;
+}
+
+TMergedTableRows::TMergedTableRows(std::vector<const ArrayOfSignalPoint*> arrays, std::vector<std::string> titles,
+                                   std::vector<int> decimals, const RegionalSettings& rs)
+    : arrays_(std::move(arrays)), titles_(std::move(titles)), decimals_(std::move(decimals)), rs_(rs) {
+    const size_t k = arrays_.size();
+    titles_.resize(k);
+    decimals_.resize(k, 0);
+    TMergedRows rows = MergeRowsByTime(arrays_);
+    times_ = std::move(rows.Times);
+    numbers_ = std::move(rows.Numbers);
+    cells_ = std::move(rows.Cells);
 }
 
 std::string TMergedTableRows::ColumnTitle(int column) const {

@@ -61,6 +61,16 @@ private:
     RegionalSettings rs_;
 };
 
+// The rows of a table of several channels merged by time: one row per distinct time, in order; the
+// row's measurement number is that of its first channel with a point there; Cells holds, row by row,
+// the point of each channel shown in the row (-1 for an empty cell).
+struct TMergedRows {
+    std::vector<double> Times;
+    std::vector<int32_t> Numbers;
+    std::vector<int32_t> Cells;
+};
+TMergedRows MergeRowsByTime(const std::vector<const ArrayOfSignalPoint*>& arrays);
+
 class TMergedTableRows : public TChartTableRows {
 public:
     // arrays[i] titled titles[i], values shown with decimals[i].

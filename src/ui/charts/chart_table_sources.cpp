@@ -1,5 +1,7 @@
 #include "ui/charts/chart_table_sources.h"
 
+#include "services/chart_table_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -102,39 +104,10 @@ TMergedTableSource::TMergedTableSource(std::vector<const ArrayOfSignalPoint*> ar
     const size_t k = arrays_.size();
     titles_.resize(k);
     decimals_.resize(k, 0);
-    std::vector<int32_t> next(k, 0);
-    size_t total = 0;
-    for (const ArrayOfSignalPoint* a : arrays_) total = std::max(total, static_cast<size_t>(a ? a->Count() : 0));
-    times_.reserve(total);
-    numbers_.reserve(total);
-    cells_.reserve(total * k);
-    for (;;) {
-        // The earliest next point of all channels makes the row.
-        double t = std::numeric_limits<double>::infinity();
-        for (size_t c = 0; c < k; ++c)
-            if (arrays_[c] && next[c] < arrays_[c]->Count()) t = std::min(t, arrays_[c]->data()[next[c]].Time);
-        if (!std::isfinite(t)) break;
-        int32_t number = 0;
-        bool numbered = false;
-        for (size_t c = 0; c < k; ++c) {
-            int32_t cell = -1;
-            if (arrays_[c]) {
-                const ArrayOfSignalPoint& a = *arrays_[c];
-                // A repeated time within a channel has no row of its own; it must not hold up the channel.
-                while (next[c] < a.Count() && a.data()[next[c]].Time < t) ++next[c];
-                if (next[c] < a.Count() && a.data()[next[c]].Time == t) {
-                    cell = next[c]++;
-                    if (!numbered) {
-                        number = a.data()[cell].Number;
-                        numbered = true;
-                    }
-                }
-            }
-            cells_.push_back(cell);
-        }
-        times_.push_back(t);
-        numbers_.push_back(number);
-    }
+    TMergedRows rows = MergeRowsByTime(arrays_);
+    times_ = std::move(rows.Times);
+    numbers_ = std::move(rows.Numbers);
+    cells_ = std::move(rows.Cells);
     reference.Clear();
     reference.Reserve(static_cast<int32_t>(times_.size()));
     for (size_t r = 0; r < times_.size(); ++r) reference.Add(numbers_[r], 0.0, times_[r]);
