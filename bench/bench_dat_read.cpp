@@ -1,5 +1,6 @@
 // Times reading a logger DAT file with data.
-//   bench_dat_read FILE [REPEATS]   prints the best wall time and the points read
+//   bench_dat_read FILE [REPEATS] [THREADS]   prints the best wall time and the points read
+// THREADS 0 (the default) lets the reader choose; 1 reads line by line.
 // bench/dat_read_vs_pandas.sh runs it beside pandas.read_csv on the same file.
 #include <algorithm>
 #include <chrono>
@@ -17,12 +18,14 @@ int main(int argc, char** argv) {
     }
     const std::string file = argv[1];
     const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int threads = argc > 3 ? std::max(0, std::atoi(argv[3])) : 0;
     double best = 1e9;
     long long points = 0;
     int channels = 0;
     try {
         for (int r = 0; r < repeats; ++r) {
             ws::tDATChartData doc;
+            doc.SetReadThreads(threads);
             const auto t0 = std::chrono::steady_clock::now();
             doc.Load(file, true);
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

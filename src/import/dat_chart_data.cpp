@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "core/errors.h"
 #include "core/regional_settings.h"
@@ -15,7 +16,9 @@
 #include "core/text_codec.h"
 #include "core/text_lines.h"
 #include "core/user_interface.h"
+#include "import/dat_data_lines.h"
 #include "import/dat_line_parser.h"
+#include "import/dat_parallel_read.h"
 #include "import/recorder_models.h"
 #include "model/signal_definition_manager.h"
 
@@ -23,10 +26,7 @@ namespace ws {
 
 namespace {
 
-// Raised inside the reader for faults that end the load with "Error in reading ...".
-struct ReadFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using ReadFailure = DatReadFailure;
 
 // Streams a file line by line through one block buffer; lines are views into the buffer, valid
 // until the next call. Never holds more than one block plus the longest allowed line.
@@ -81,6 +81,8 @@ public:
     }
 
     int64_t LineNumber() const { return lineNumber_; }
+    // File offset of a character of the current block (a line view's data()).
+    uint64_t OffsetOf(const char* p) const { return base_ + static_cast<uint64_t>(p - buf_.get()); }
     uint64_t Consumed() const { return base_ + begin_; }
     uint64_t FileSize() const { return fileSize_; }
 
@@ -184,19 +186,7 @@ std::optional<std::string> NonEmpty(std::string_view s) {
 
 bool Contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
-std::string Snippet(std::string_view text) {
-    std::string s = IsValidUtf8(text) ? std::string(text) : Cp1252ToUtf8(text);
-    if (s.size() > 40) {
-        size_t cut = 40;
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters
-        s.resize(cut);
-        s += "...";
-    }
-    // Tabs and other control characters would garble a one-line message.
-    for (char& c : s)
-        if (static_cast<unsigned char>(c) < ' ') c = ' ';
-    return s;
-}
+std::string Snippet(std::string_view text) { return DatDataLineParser::Snippet(text); }
 
 } // namespace
 
@@ -210,7 +200,9 @@ public:
     // Parses header lines; returns false when the file ended inside the header.
     bool ReadHeader(std::string_view firstLine, bool firstHasEnd, std::string_view& dataLine, bool& dataHasEnd);
     void CompleteDefinitions();
-    void ReadData(std::string_view firstLine, bool firstHasEnd);
+    // The data lines from the first one on: in parts on several threads when parts > 1 and the file
+    // allows it, else line by line.
+    void ReadData(std::string_view firstLine, bool firstHasEnd, int parts);
 
 private:
     struct Axis {
@@ -225,15 +217,13 @@ private:
     void AddDefinition(SignalUnitPtr unit, std::string_view decimals, bool inverted);
     SignalUnitPtr Resolve(std::string_view group, std::optional<std::string> unitName,
                           std::optional<std::string> shortName, std::optional<std::string> symbol);
-    void SkipLine(std::string_view reason, std::string_view text);
-    void NoteTimeOrder(TDateTime time);
+    void ReadDataLines(std::string_view line, bool hasEnd, DatDataLog& log);
+    void Apply(const DatDataLog& log);
 
     tDATChartData& doc_;
     tSignalDefinitionManager& catalogue_;
     LineSource& src_;
     std::map<int32_t, Axis> axes_;
-    bool haveTime_ = false;
-    TDateTime lastTime_ = 0;
 };
 
 SignalUnitPtr DatChartReader::Resolve(std::string_view group, std::optional<std::string> unitName,
@@ -409,219 +399,73 @@ void DatChartReader::CompleteDefinitions() {
     }
 }
 
-void DatChartReader::SkipLine(std::string_view reason, std::string_view text) {
-    ++doc_.skippedLines_;
-    if (doc_.skippedLines_ <= static_cast<int64_t>(tDATChartData::MaxLineWarnings))
-        doc_.warnings_.push_back("Line " + std::to_string(src_.LineNumber()) + ": " + std::string(reason) + " \"" +
-                                 Snippet(text) + "\"; line skipped");
+void DatChartReader::Apply(const DatDataLog& log) {
+    doc_.skippedLines_ += log.SkippedLines;
+    doc_.skippedValues_ += log.SkippedValues;
+    for (const DatDataLog::Skip& s : log.Skips)
+        doc_.warnings_.push_back("Line " + std::to_string(s.Line) + ": " + s.Reason + " \"" + s.Text + "\"; line skipped");
+    doc_.timeOrder_ = {log.FirstFaultLine, log.FirstFaultGoesBack, log.BackwardLines, log.RepeatedLines};
 }
 
-void DatChartReader::NoteTimeOrder(TDateTime time) {
-    tDATChartData::TimeOrderFaults& f = doc_.timeOrder_;
-    if (haveTime_ && time <= lastTime_) {
-        const bool back = time < lastTime_;
-        ++(back ? f.BackwardLines : f.RepeatedLines);
-        if (f.FirstLine == 0) {
-            f.FirstLine = src_.LineNumber();
-            f.FirstGoesBack = back;
-        }
-    }
-    haveTime_ = true;
-    lastTime_ = time;
-}
-
-namespace {
-
-// Write cursor over one channel's point array: grows the array itself (the array's own doubling
-// has no guard at 2^30 points) and fixes the array's count on every growth and at the end.
-struct ChannelSink {
-    ArrayOfSignalPoint* array = nullptr;
-    SignalPoint* data = nullptr;
-    int64_t count = 0, capacity = 0;
-
-    void Attach(ArrayOfSignalPoint& a) {
-        array = &a;
-        data = a.data();
-        count = a.Count();
-        capacity = a.Capacity();
-    }
-    void Grow(const LineSource& src) {
-        constexpr int64_t Max = std::numeric_limits<int32_t>::max();
-        if (capacity >= Max) throw ReadFailure("a channel holds more than 2^31 points");
-        int64_t wanted = capacity * 2;
-        // Estimate the channel's total from the share of the file read so far, so a large file
-        // needs one or two blocks instead of a dozen copies. Until a megabyte has been read the
-        // sample is too small to trust and the growth is at most 8 times; a point takes at least
-        // two bytes of the file, which bounds any estimate by the file's own size.
-        const uint64_t used = src.Consumed();
-        if (used > 0 && src.FileSize() > used) {
-            double estimate = static_cast<double>(count) * static_cast<double>(src.FileSize()) /
-                                  static_cast<double>(used) * 1.02 + 64.0;
-            estimate = std::min(estimate, static_cast<double>(src.FileSize()) / 2.0);
-            if (used < (1u << 20)) estimate = std::min(estimate, static_cast<double>(capacity) * 8.0);
-            if (estimate > static_cast<double>(wanted)) wanted = static_cast<int64_t>(estimate);
-        }
-        wanted = std::min(wanted, Max);
-        Finish();
-        array->Reserve(static_cast<int32_t>(wanted));
-        data = array->data();
-        capacity = array->Capacity();
-    }
-    void Add(const LineSource& src, int32_t number, double value, TDateTime time) {
-        if (count == capacity) Grow(src);
-        data[count++] = MakePoint(number, value, time);
-    }
-    void Finish() {
-        if (array) array->SetCountUninitialised(static_cast<int32_t>(count));
-    }
-};
-
-// Splits at a separator of one or more characters into at most max fields; returns the number of
-// fields the line has (capped at max).
-size_t SplitFields(std::string_view line, std::string_view sep, std::string_view* out, size_t max) {
-    size_t n = 0, start = 0;
-    if (sep.size() == 1) {
-        const char c = sep[0];
-        const char* p = line.data();
-        const char* e = p + line.size();
-        while (n < max) {
-            const char* q = static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(e - p)));
-            if (!q) {
-                out[n++] = std::string_view(p, static_cast<size_t>(e - p));
-                break;
-            }
-            out[n++] = std::string_view(p, static_cast<size_t>(q - p));
-            p = q + 1;
-        }
-        return n;
-    }
-    while (n < max) {
-        const size_t q = line.find(sep, start);
-        if (q == std::string_view::npos) {
-            out[n++] = line.substr(start);
-            break;
-        }
-        out[n++] = line.substr(start, q - start);
-        start = q + sep.size();
-    }
-    return n;
-}
-
-} // namespace
-
-void DatChartReader::ReadData(std::string_view line, bool hasEnd) {
-    const TChartFileHeader& h = *doc_.FirstHeader();
+void DatChartReader::ReadDataLines(std::string_view line, bool hasEnd, DatDataLog& log) {
     const int32_t channels = doc_.points_.Count();
-    const bool oneColumn = h.DateAndTimeInOneColumn();
-    const size_t valueStart = oneColumn ? 2 : 3;
-    const size_t need = valueStart + static_cast<size_t>(channels);
-    const std::string sep = h.ColumnSeparatorText();
-    DatTimeFormat fmt;
-    fmt.DateOrder = h.DateOrder;
-    fmt.DateSeparator = h.DateSeparatorChar();
-    fmt.TimeSeparator = h.TimeSeparatorChar();
-    fmt.DecimalSeparator = h.DecimalSeparatorChar();
-    fmt.ThousandSeparator = Regional().ThousandSeparator;
-    const char dec = fmt.DecimalSeparator;
-
-    std::vector<ChannelSink> sinks(static_cast<size_t>(channels));
+    std::vector<DatPointSink> sinks(static_cast<size_t>(channels));
     for (int32_t i = 0; i < channels; ++i) sinks[static_cast<size_t>(i)].Attach(doc_.points_.GetArray(i));
     // Keeps the counts right when a read error ends the load: the points read so far stay.
     struct FinishAll {
-        std::vector<ChannelSink>& s;
+        std::vector<DatPointSink>& s;
         ~FinishAll() {
             for (auto& x : s) x.Finish();
         }
     } finishAll{sinks};
-
-    std::vector<std::string_view> fields(need);
-    // Consecutive lines usually share their date: its day number is cached by the date text.
-    char cachedDate[16];
-    size_t cachedDateLen = 0;
-    int64_t cachedDay = 0;
-    auto parseDate = [&](std::string_view s, int64_t& day) {
-        if (s.size() == cachedDateLen && s.size() <= sizeof(cachedDate) && std::memcmp(s.data(), cachedDate, s.size()) == 0 &&
-            cachedDateLen > 0) {
-            day = cachedDay;
-            return true;
-        }
-        if (!ParseDatDate(s, fmt, day)) return false;
-        if (s.size() <= sizeof(cachedDate)) {
-            std::memcpy(cachedDate, s.data(), s.size());
-            cachedDateLen = s.size();
-            cachedDay = day;
-        }
-        return true;
-    };
-    auto parseTime = [&](std::string_view dateText, std::string_view timeText, TDateTime& t) {
-        int32_t micro = 0;
-        size_t cut = 0;
-        const bool refine = MicrosecondSuffix(timeText, fmt, micro, cut);
-        if (refine) timeText = timeText.substr(0, cut);
-        int64_t day;
-        if (!parseDate(dateText, day)) return false;
-        double frac = 0;
-        if (!timeText.empty() && !ParseDatTime(timeText, fmt, frac)) return false;
-        t = CombineDateTime(day, frac);
-        if (refine) t += micro / 86400000000.0;
-        return true;
-    };
-
+    DatDataLineParser parser(*doc_.FirstHeader(), Regional().ThousandSeparator, sinks, log);
     bool more = true;
     while (more) {
         CheckStop("load");
-        if (!line.empty()) {
-            const size_t n = SplitFields(line, sep, fields.data(), need);
-            if (!hasEnd && n < need) {
-                SkipLine("incomplete last line", line);
-            } else {
-                int32_t number = -1;
-                {
-                    const std::string_view nf = TrimField(fields[0]);
-                    if (nf.find('_') != std::string_view::npos || !ParseDatInt(nf, number)) number = -1;
-                }
-                TDateTime time = 0;
-                bool timeOk = false;
-                if (oneColumn) {
-                    if (n >= 2) {
-                        std::string_view dt = TrimField(fields[1]);
-                        // The time text is the whole field; split it at the first blank.
-                        const size_t blank = dt.find(' ');
-                        if (blank == std::string_view::npos) {
-                            timeOk = parseTime(dt, {}, time);
-                        } else {
-                            std::string_view t = dt.substr(blank);
-                            while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-                            timeOk = !t.empty() && parseTime(dt.substr(0, blank), t, time);
-                        }
-                    }
-                } else if (n >= 3) {
-                    // An empty time field leaves the date alone, as "date" + " " + "" reads.
-                    timeOk = parseTime(TrimField(fields[1]), TrimField(fields[2]), time);
-                }
-                if (!timeOk) {
-                    SkipLine("unreadable time in", line);
-                } else {
-                    NoteTimeOrder(time);
-                    for (int32_t c = 0; c < channels; ++c) {
-                        const size_t k = valueStart + static_cast<size_t>(c);
-                        if (k >= n) break;
-                        const std::string_view v = TrimField(fields[k]);
-                        if (v.empty() || v.find('_') != std::string_view::npos) continue;
-                        double value;
-                        if (ParseDatNumber(v, dec, value))
-                            sinks[static_cast<size_t>(c)].Add(src_, number, value, time);
-                        else
-                            ++doc_.skippedValues_;
-                    }
-                }
-            }
-        }
+        parser.Parse(line, hasEnd, src_.LineNumber(), src_.Consumed(), src_.FileSize());
         more = src_.Next(line, hasEnd);
     }
 }
 
+void DatChartReader::ReadData(std::string_view line, bool hasEnd, int parts) {
+    DatDataLog log;
+    log.MaxSkips = tDATChartData::MaxLineWarnings;
+    if (parts > 1) {
+        DatParallelRead read;
+        read.File = doc_.fileName_;
+        read.DataOffset = src_.OffsetOf(line.data());
+        read.FirstLine = src_.LineNumber();
+        read.Header = doc_.FirstHeader();
+        read.ThousandSeparator = Regional().ThousandSeparator;
+        read.Parts = parts;
+        read.MaxLineLength = tDATChartData::MaxLineLength;
+        read.MaxSkips = tDATChartData::MaxLineWarnings;
+        std::vector<ArrayOfSignalPoint*> arrays;
+        for (int32_t i = 0; i < doc_.points_.Count(); ++i) arrays.push_back(&doc_.points_.GetArray(i));
+        if (ReadDatDataInParallel(read, arrays, log)) {
+            Apply(log);
+            return;
+        }
+        log = DatDataLog{};
+        log.MaxSkips = tDATChartData::MaxLineWarnings;
+    }
+    // What was read before a failure is kept and reported.
+    try {
+        ReadDataLines(line, hasEnd, log);
+    } catch (...) {
+        Apply(log);
+        throw;
+    }
+    Apply(log);
+}
+
 tDATChartData::tDATChartData(tSignalDefinitionManager* catalogue) : catalogue_(catalogue) {}
+
+int tDATChartData::ReadParts(uint64_t dataBytes) const {
+    if (readThreads_ > 0) return readThreads_;
+    const uint64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::min<uint64_t>({cores, MaxReadThreads, dataBytes / MinBytesPerThread}));
+}
 
 void tDATChartData::Clear() {
     description_.clear();
@@ -700,7 +544,7 @@ void tDATChartData::Load(const std::filesystem::path& fileName, bool withData) {
         if (haveData) {
             if (first.ColumnSeparator != 0 && first.ColumnSeparator != 1)
                 warnings_.push_back("The header names no column separator (line 5); data lines cannot be split");
-            reader.ReadData(dataLine, dataHasEnd);
+            reader.ReadData(dataLine, dataHasEnd, ReadParts(src->FileSize() - src->OffsetOf(dataLine.data())));
         }
     } catch (const ReadFailure& e) {
         warnings_.push_back(std::string("Error in reading: ") + e.what());

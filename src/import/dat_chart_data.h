@@ -1,6 +1,7 @@
 #pragma once
 // The logger DAT document: one chart file header, signal definition and point array per channel,
 // read from the loggers' tab-separated text export.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,10 @@ public:
     static constexpr int32_t MaxChannels = 255;
     // Line-specific warnings kept; further skipped lines are only counted.
     static constexpr size_t MaxLineWarnings = 20;
+    // Data lines are read on several threads (at most MaxReadThreads, one per core) when the file
+    // holds at least MinBytesPerThread of them per thread.
+    static constexpr uint64_t MinBytesPerThread = 4u << 20;
+    static constexpr uint64_t MaxReadThreads = 8;
 
     // Units are resolved in the given catalogue, or the process-wide one when null.
     explicit tDATChartData(tSignalDefinitionManager* catalogue = nullptr);
@@ -44,7 +49,11 @@ public:
     // by time (stable: equal times keep their file order), so every search by time works; repeated
     // times are kept. Either is reported once through ReportReadWarning (core/read_warnings.h),
     // naming the file and the first such line.
+    // The points, warnings and time order report are the same whatever the number of threads.
     void Load(const std::filesystem::path& fileName, bool withData = true);
+    // Threads for the data lines: 0 (the default) chooses by the file's size and the cores; n > 0
+    // reads in n parts whatever the size.
+    void SetReadThreads(int threads) { readThreads_ = std::max(0, threads); }
     void Clear();
 
     const std::filesystem::path& FileName() const { return fileName_; }
@@ -112,7 +121,9 @@ private:
     int64_t skippedValues_ = 0;
     std::vector<std::string> warnings_;
     TimeOrderFaults timeOrder_;
+    int readThreads_ = 0;
 
+    int ReadParts(uint64_t dataBytes) const;
     static void SortByTime(MultiArrayOfSignalPoint& points);
 };
 
