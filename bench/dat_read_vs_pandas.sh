@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Reads a 1,000,000-line, 3-channel DAT file (date and time in one column) with our reader and with
-# pandas.read_csv (date-time column parsed with an explicit format), on the same file in one run.
+# pandas.read_csv (date-time column parsed with an explicit format), on the same file in one run, and
+# against the limit the hardware sets: `wc -l` over the same bytes (page cache warm). "ours" uses
+# every core; "ours, one thread" reads line by line.
 # Usage: bench/dat_read_vs_pandas.sh [BUILD_DIR] [LINES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +27,13 @@ header_lines=$(grep -c '^#' "$file")
 ours=$("$bin" "$file" "$repeats")
 echo "$ours"
 ours_s=$(echo "$ours" | awk '/read_seconds/ {print $2}')
+one_s=$("$bin" "$file" "$repeats" 1 | awk '/read_seconds/ {print $2}')
+wc_s=999999
+for _ in $(seq "$repeats"); do
+  t0=$(date +%s.%N); wc -l "$file" >/dev/null; t1=$(date +%s.%N)
+  d=$(echo "$t1 - $t0" | bc -l)
+  if (( $(echo "$d < $wc_s" | bc -l) )); then wc_s=$d; fi
+done
 
 pandas_s=$(/usr/bin/python3 - "$file" "$header_lines" "$repeats" <<'PY'
 import sys, time
@@ -43,6 +52,7 @@ PY
 )
 pandas_time=${pandas_s% *}
 pandas_points=${pandas_s#* }
-printf "ours   %.4f s\n" "$ours_s"
+printf "ours   %.4f s (one thread %.4f s)\n" "$ours_s" "$one_s"
+printf "wc -l  %.4f s, ratio ours/wc %.2f\n" "$wc_s" "$(echo "$ours_s / $wc_s" | bc -l)"
 printf "pandas %.4f s (%s points)\n" "$pandas_time" "$pandas_points"
 printf "ratio pandas/ours %.2f\n" "$(echo "$pandas_time / $ours_s" | bc -l)"

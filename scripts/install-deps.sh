@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ ccache clang pkg-config
   qt6-base-dev qt6-svg-dev libqcustomplot-dev libsqlite3-dev libcurl4-openssl-dev libpugixml-dev
-  libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libfftw3-dev libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth python3-pandas python3-numpy python3-scipy)
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,68 +1,80 @@
 #include "numerics/fft.h"
 
+#include <fftw3.h>
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <map>
+#include <mutex>
+#include <new>
 
 namespace ws {
 
-TFft::TFft(int log2n) : n_(1 << log2n), log2n_(log2n) {
-    cos_.assign(static_cast<size_t>(n_), 1.0);
-    sin_.assign(static_cast<size_t>(n_), 0.0);
-    for (int len = 2; len <= n_; len <<= 1)
-        for (int j = 0; j < len / 2; ++j) {
-            const long double angle = -2.0L * std::numbers::pi_v<long double> * j / len;
-            cos_[static_cast<size_t>(len / 2 - 1 + j)] = static_cast<double>(std::cos(angle));
-            sin_[static_cast<size_t>(len / 2 - 1 + j)] = static_cast<double>(std::sin(angle));
-        }
-    reversed_.resize(static_cast<size_t>(n_));
-    for (int i = 0; i < n_; ++i) {
-        uint32_t r = 0;
-        for (int b = 0; b < log2n; ++b)
-            if (i & (1 << b)) r |= 1u << (log2n - 1 - b);
-        reversed_[static_cast<size_t>(i)] = r;
-    }
+namespace {
+
+// FFTW's planner is not thread-safe; executing a plan is. Plans are made once per kind and size and
+// kept for the life of the process. FFTW_ESTIMATE picks the algorithm from the size alone, so every
+// run computes the same digits.
+std::mutex& PlannerMutex() {
+    static std::mutex m;
+    return m;
 }
 
+struct RealPlans {
+    fftw_plan Forward = nullptr;   // L reals to L/2 + 1 complex values
+    fftw_plan Backward = nullptr;  // and back (unscaled)
+};
+
+// Buffers from fftw_malloc, so that the plans' alignment holds for every buffer of the same kind.
+template <typename T>
+struct FftwBuffer {
+    explicit FftwBuffer(size_t n) : p(static_cast<T*>(fftw_malloc(sizeof(T) * std::max<size_t>(n, 1)))) {
+        if (!p) throw std::bad_alloc();
+    }
+    ~FftwBuffer() { fftw_free(p); }
+    FftwBuffer(const FftwBuffer&) = delete;
+    FftwBuffer& operator=(const FftwBuffer&) = delete;
+    T* p;
+};
+
+const RealPlans& RealPlansFor(int log2n) {
+    static std::map<int, RealPlans> plans;
+    std::lock_guard lock(PlannerMutex());
+    RealPlans& r = plans[log2n];
+    if (!r.Forward) {
+        const int n = 1 << log2n;
+        FftwBuffer<double> real(static_cast<size_t>(n));
+        FftwBuffer<fftw_complex> spectrum(static_cast<size_t>(n / 2 + 1));
+        r.Forward = fftw_plan_dft_r2c_1d(n, real.p, spectrum.p, FFTW_ESTIMATE);
+        r.Backward = fftw_plan_dft_c2r_1d(n, spectrum.p, real.p, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+        if (!r.Forward || !r.Backward) throw std::bad_alloc();
+    }
+    return r;
+}
+
+fftw_plan SplitPlanFor(int log2n) {
+    static std::map<int, fftw_plan> plans;
+    std::lock_guard lock(PlannerMutex());
+    fftw_plan& p = plans[log2n];
+    if (!p) {
+        const int n = 1 << log2n;
+        FftwBuffer<double> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
+        fftw_iodim dim{n, 1, 1};
+        // Callers' arrays have any alignment.
+        p = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, re.p, im.p, re.p, im.p, FFTW_ESTIMATE | FFTW_UNALIGNED);
+        if (!p) throw std::bad_alloc();
+    }
+    return p;
+}
+
+} // namespace
+
+TFft::TFft(int log2n) : n_(1 << log2n), plan_(SplitPlanFor(log2n)) {}
+
 void TFft::Transform(double* re, double* im, bool inverse) const {
-    for (int i = 0; i < n_; ++i) {
-        const int r = static_cast<int>(reversed_[static_cast<size_t>(i)]);
-        if (i < r) {
-            std::swap(re[i], re[r]);
-            std::swap(im[i], im[r]);
-        }
-    }
-    // First stage: trivial twiddles.
-    for (int i = 0; i < n_; i += 2) {
-        const double ur = re[i], ui = im[i], vr = re[i + 1], vi = im[i + 1];
-        re[i] = ur + vr;
-        im[i] = ui + vi;
-        re[i + 1] = ur - vr;
-        im[i + 1] = ui - vi;
-    }
     // The inverse transform conjugates: swapping the roles of re and im does that without a sign.
-    double* const xr = inverse ? im : re;
-    double* const xi = inverse ? re : im;
-    for (int len = 4; len <= n_; len <<= 1) {
-        const int half = len >> 1;
-        const double* wr = cos_.data() + (half - 1);
-        const double* wi = sin_.data() + (half - 1);
-        for (int i = 0; i < n_; i += len) {
-            double* ar = xr + i;
-            double* ai = xi + i;
-            double* br = xr + i + half;
-            double* bi = xi + i + half;
-            for (int j = 0; j < half; ++j) {
-                const double vr = br[j] * wr[j] - bi[j] * wi[j];
-                const double vi = br[j] * wi[j] + bi[j] * wr[j];
-                const double ur = ar[j], ui = ai[j];
-                ar[j] = ur + vr;
-                ai[j] = ui + vi;
-                br[j] = ur - vr;
-                bi[j] = ui - vi;
-            }
-        }
-    }
+    if (inverse) fftw_execute_split_dft(static_cast<fftw_plan>(plan_), im, re, im, re);
+    else fftw_execute_split_dft(static_cast<fftw_plan>(plan_), re, im, re, im);
 }
 
 void SlidingDotProductBlocks(std::span<const double> signal, double offset, std::span<const double> kernel,
@@ -71,54 +83,53 @@ void SlidingDotProductBlocks(std::span<const double> signal, double offset, std:
     if (n == 0 || n > total) return;
     const size_t count = total - n + 1;
 
-    // Blocks of L = 2^k >= 4n points give L - n + 1 results each; two blocks share one complex
-    // transform (real and imaginary part), the kernel being real.
+    // Blocks of L = 2^k >= 4n points give L - n + 1 results each (overlap-save with real transforms).
     int log2L = 12;
     while ((size_t{1} << log2L) < 4 * n) ++log2L;
-    const TFft fft(log2L);
+    const RealPlans& plans = RealPlansFor(log2L);
     const size_t L = size_t{1} << log2L;
+    const size_t bins = L / 2 + 1;
     const size_t step = L - n + 1;
 
-    // The kernel reversed, transformed once.
-    std::vector<double> hr(L, 0.0), hi(L, 0.0);
+    // The kernel reversed, transformed once, with the 1/L of the inverse folded in.
+    FftwBuffer<double> x(L);
+    FftwBuffer<fftw_complex> h(bins), z(bins);
     long double kernelSquares = 0;
+    std::fill(x.p, x.p + L, 0.0);
     for (size_t k = 0; k < n; ++k) {
-        hr[n - 1 - k] = kernel[k];
+        x.p[n - 1 - k] = kernel[k];
         kernelSquares += static_cast<long double>(kernel[k]) * kernel[k];
     }
-    fft.Transform(hr.data(), hi.data(), false);
+    fftw_execute_dft_r2c(plans.Forward, x.p, h.p);
+    const double scale = 1.0 / static_cast<double>(L);
+    for (size_t j = 0; j < bins; ++j) {
+        h.p[j][0] *= scale;
+        h.p[j][1] *= scale;
+    }
     const double kernelNorm = std::sqrt(static_cast<double>(kernelSquares));
     // Rounding of a transform-based convolution stays below a small multiple of
     // eps x log2(L) x |block| x |kernel|; the factor 16 leaves a wide margin.
     const double boundFactor = 16.0 * 1.1102230246251565e-16 * log2L * kernelNorm;
 
-    std::vector<double> zr(L), zi(L);
-    const double scale = 1.0 / static_cast<double>(L);
-    auto value = [&](size_t i) {
-        const double x = signal[i];
-        return std::isnan(x) ? 0.0 : x - offset;
-    };
-    for (size_t first = 0; first < count; first += 2 * step) {
-        const size_t second = first + step;
-        const bool two = second < count;
+    for (size_t first = 0; first < count; first += step) {
+        const size_t have = std::min(L, total - first);
         double norm = 0;
-        for (size_t j = 0; j < L; ++j) {
-            const size_t a = first + j, b = second + j;
-            zr[j] = a < total ? value(a) : 0.0;
-            zi[j] = (two && b < total) ? value(b) : 0.0;
-            norm += zr[j] * zr[j] + zi[j] * zi[j];
+        for (size_t j = 0; j < have; ++j) {
+            const double v = signal[first + j];
+            const double d = std::isnan(v) ? 0.0 : v - offset;
+            x.p[j] = d;
+            norm += d * d;
         }
-        fft.Transform(zr.data(), zi.data(), false);
-        for (size_t j = 0; j < L; ++j) {
-            const double r = (zr[j] * hr[j] - zi[j] * hi[j]) * scale;
-            const double i = (zr[j] * hi[j] + zi[j] * hr[j]) * scale;
-            zr[j] = r;
-            zi[j] = i;
+        std::fill(x.p + have, x.p + L, 0.0);
+        fftw_execute_dft_r2c(plans.Forward, x.p, z.p);
+        for (size_t j = 0; j < bins; ++j) {
+            const double zr = z.p[j][0], zi = z.p[j][1], hr = h.p[j][0], hi = h.p[j][1];
+            z.p[j][0] = zr * hr - zi * hi;
+            z.p[j][1] = zr * hi + zi * hr;
         }
-        fft.Transform(zr.data(), zi.data(), true);
+        fftw_execute_dft_c2r(plans.Backward, z.p, x.p);
         const double bound = boundFactor * std::sqrt(norm * (1 + 1e-12)) + 1e-300;
-        block(first, zr.data() + (n - 1), std::min(step, count - first), bound);
-        if (two) block(second, zi.data() + (n - 1), std::min(step, count - second), bound);
+        block(first, x.p + (n - 1), std::min(step, count - first), bound);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Sliding dot products of a long signal with a short kernel through the FFT (overlap-save, two real
-// blocks per complex transform), with a bound on the rounding error of each result so that callers
+// Sliding dot products of a long signal with a short kernel through FFTW's real transforms
+// (overlap-save), with a bound on the rounding error of each result so that callers
 // can tell which results are certain and which need the direct sum.
 #include <cstdint>
 #include <functional>
@@ -9,7 +9,8 @@
 
 namespace ws {
 
-// In-place complex FFT of size 2^log2n on split arrays (inverse: unscaled conjugate transform).
+// In-place complex FFT of size 2^log2n on split arrays (inverse: unscaled conjugate transform),
+// through an FFTW plan made once per size.
 class TFft {
 public:
     explicit TFft(int log2n);
@@ -17,11 +18,8 @@ public:
     void Transform(double* re, double* im, bool inverse) const;
 
 private:
-    int n_, log2n_;
-    // Twiddles stage by stage: for the stage of span len, exp(-2 pi i j / len), j < len / 2, at
-    // offset len / 2 - 1 (contiguous, so the butterflies read them in order).
-    std::vector<double> cos_, sin_;
-    std::vector<uint32_t> reversed_;
+    int n_;
+    void* plan_;  // fftw_plan, owned by the process-wide plan cache
 };
 
 // Calls block(first, results, count, bound) for consecutive runs of window positions in increasing

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace ws {
@@ -86,6 +87,30 @@ TEST(Fft, BlocksSubtractTheOffsetAndTakeNaNAsTheOffset) {
     });
     ASSERT_EQ(next, expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-12) << i;
+}
+
+// Plans are made once per size and shared: searches on several threads at once, each needing plans
+// of sizes not made before, give bit for bit what one search at a time gives.
+TEST(Fft, ConcurrentSearchesGiveTheSameDigitsAsOneAtATime) {
+    std::vector<double> signal(70000);
+    for (size_t i = 0; i < signal.size(); ++i) signal[i] = std::sin(0.001 * static_cast<double>(i * i % 9973)) + 0.25;
+    const std::vector<size_t> kernelSizes{1500, 3000, 5000, 9000};  // transform sizes 2^13 .. 2^16
+    auto run = [&](size_t n, std::vector<double>& out) {
+        std::vector<double> error;
+        const std::vector<double> kernel(signal.begin() + 100, signal.begin() + 100 + static_cast<std::ptrdiff_t>(n));
+        SlidingDotProducts(signal, kernel, out, error);
+    };
+    std::vector<std::vector<double>> together(kernelSizes.size());
+    {
+        std::vector<std::jthread> threads;
+        for (size_t k = 0; k < kernelSizes.size(); ++k) threads.emplace_back([&, k] { run(kernelSizes[k], together[k]); });
+    }
+    for (size_t k = 0; k < kernelSizes.size(); ++k) {
+        std::vector<double> alone;
+        run(kernelSizes[k], alone);
+        ASSERT_EQ(together[k].size(), signal.size() - kernelSizes[k] + 1);
+        EXPECT_EQ(together[k], alone) << kernelSizes[k];
+    }
 }
 
 } // namespace
