@@ -1,6 +1,9 @@
 #include "import/dat_data_lines.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -24,6 +27,25 @@ void DatDataLog::NoteTime(TDateTime time, int64_t line) {
     }
     LastTime = time;
 }
+
+namespace {
+
+// Large point arrays are written once from start to end: 2 MB pages take one page fault where 4 KB
+// pages take 512, and those faults were a fifth of the reading time.
+void AdviseLargePages(void* p, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    if (bytes < 4 * kLarge) return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kLarge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
+} // namespace
 
 void DatPointSink::Attach(ArrayOfSignalPoint& a) {
     array = &a;
@@ -52,6 +74,7 @@ void DatPointSink::Grow(uint64_t used, uint64_t total) {
     array->Reserve(static_cast<int32_t>(wanted));
     data = array->data();
     capacity = array->Capacity();
+    AdviseLargePages(data + count, static_cast<size_t>(capacity - count) * sizeof(SignalPoint));
 }
 
 namespace {
