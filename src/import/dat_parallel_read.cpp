@@ -69,7 +69,8 @@ struct Part {
     std::exception_ptr Failure;
 };
 
-// Parses one part with line numbers counted from 1 within the part. The first part estimates its
+// Parses one part with line numbers counted from 1 within the part; raises NeedsSequentialRead for a
+// NUL byte or an overlong line. The first part estimates its
 // arrays from the whole text, so they usually hold every point without another copy.
 void ReadPart(const DatParallelRead& read, std::string_view text, Part& part, bool first,
               const std::atomic<bool>& abandon) {
@@ -84,6 +85,8 @@ void ReadPart(const DatParallelRead& read, std::string_view text, Part& part, bo
     part.Log.MaxSkips = read.MaxSkips;
     DatDataLineParser parser(*read.Header, read.ThousandSeparator, sinks, part.Log);
     const std::string_view own = text.substr(0, part.End);
+    // The line-by-line reader names a NUL byte itself; each part looks through its own bytes.
+    if (std::memchr(own.data() + part.Begin, 0, part.End - part.Begin)) throw NeedsSequentialRead{};
     const uint64_t total = first ? text.size() : part.End - part.Begin;
     const uint64_t reportEvery = 1u << 22;
     uint64_t nextReport = reportEvery;
@@ -142,7 +145,6 @@ bool ReadDatDataInParallel(const DatParallelRead& read, const std::vector<ArrayO
     const std::string_view whole = file.Text();
     if (whole.size() <= read.DataOffset) return false;
     const std::string_view text = whole.substr(read.DataOffset);
-    if (std::memchr(text.data(), 0, text.size())) return false;
 
     const size_t parts = static_cast<size_t>(std::max(1, read.Parts));
     std::vector<Part> p(parts);
