@@ -103,12 +103,14 @@ int main(int argc, char** argv) {
     options.PeriodType = TTimePeriodType::tpDay;
     options.PeriodValue = 1;
     TStatisticsTable table;
-    double best = 1e300;
+    double best = 1e300, bestCpu = 1e300;
     for (int r = 0; r < repeat; ++r) {
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = wsbench::CpuSeconds();
         table = TTimeStatisticsFilter::ComputeTable(points.Points(), options);
         auto t1 = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+        bestCpu = std::min(bestCpu, wsbench::CpuSeconds() - c0);
     }
 
     std::ofstream csv(out / "stats_daily.csv");
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "points=" << n << " periods=" << table.Times.size() << "\n";
+    std::printf("cpu_seconds=%.6f\n", bestCpu);
     std::printf("seconds=%.6f\n", best);
     return 0;
 }

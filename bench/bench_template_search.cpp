@@ -71,20 +71,23 @@ int main(int argc, char** argv) {
     std::vector<double> centred(templ.size());
     for (size_t k = 0; k < templ.size(); ++k) centred[k] = static_cast<double>(templ[k] - mean);
 
-    double best = 1e30;
+    double best = 1e30, bestCpu = 1e30;
     size_t candidates = 0;
     ws::tPatternDataWriteList chosen;
     for (int r = 0; r < repeats; ++r) {
         chosen.Clear();
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = wsbench::CpuSeconds();
         const auto c = ws::TPatternTemplateSearch::CorrelationCandidates(centred, threshold, values);
         ws::TPatternTemplateSearch::ChooseBestFirst(0, c, static_cast<int32_t>(n), times, chosen);
         best = std::min(best, Seconds(t0));
+        bestCpu = std::min(bestCpu, wsbench::CpuSeconds() - c0);
         candidates = c.size();
     }
     long long checksum = 0;
     for (const auto& o : chosen) checksum += std::llround((o->Start - 45000.0) * 86400.0);
     std::printf("candidates %zu chosen %d start_sum %lld\n", candidates, chosen.Count(), checksum);
     std::printf("ours_seconds %.6f\n", best);
+    std::printf("ours_cpu_seconds %.6f\n", bestCpu);
     return 0;
 }

@@ -54,16 +54,19 @@ def main():
     out = subprocess.run([args.bench, "--points", str(args.points), "--out", workdir, "--repeat", str(args.repeat)],
                          check=True, capture_output=True, text=True).stdout
     cpp_seconds = float(out.strip().splitlines()[-1].split("=", 1)[1])
+    cpp_cpu = float(out.strip().splitlines()[-2].split("=", 1)[1])
 
     times = np.fromfile(os.path.join(workdir, "stats_times.f64"), dtype="<f8")
     values = np.fromfile(os.path.join(workdir, "stats_values.f64"), dtype="<f8")
     series = pd.Series(values, index=to_timestamps(times))
 
-    best = float("inf")
+    best = best_cpu = float("inf")
     for _ in range(args.repeat):
         t0 = time.perf_counter()
+        c0 = time.process_time()
         ref = pandas_daily(series)
         best = min(best, time.perf_counter() - t0)
+        best_cpu = min(best_cpu, time.process_time() - c0)
     ref = ref[ref["Points"] > 0]  # pandas lists empty days; the statistics skip them unless asked
 
     cpp = pd.read_csv(os.path.join(workdir, "stats_daily.csv"), float_precision="round_trip")
@@ -87,6 +90,7 @@ def main():
     print(f"points={len(values)} days={len(ref)}")
     print(f"C++ (15 statistics per day): {cpp_seconds:.3f} s; pandas resample('1D') 6 statistics: {best:.3f} s")
     print(f"ratio pandas/C++ = {ratio:.2f} (required >= {args.min_ratio})")
+    print(f"processor time: C++ {cpp_cpu:.3f} s, pandas {best_cpu:.3f} s, ratio {best_cpu / cpp_cpu:.2f}")
     if ratio < args.min_ratio:
         ok = False
     print("PASS" if ok else "FAIL")

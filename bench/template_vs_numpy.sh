@@ -27,9 +27,10 @@ work, thr, repeats = sys.argv[1], float(sys.argv[2]), int(sys.argv[3])
 v = np.fromfile(work + "/values.f64", dtype="<f8")
 t = np.fromfile(work + "/template.f64", dtype="<f8")
 times = 45000.0 + np.arange(len(v)) / 86400.0
-best = 1e30
+best = best_cpu = 1e30
 for _ in range(repeats):
     t0 = time.perf_counter()
+    c0 = time.process_time()
     n, N = len(t), len(v)
     tc = t - t.mean()
     dot = np.fft.irfft(np.fft.rfft(v) * np.fft.rfft(tc[::-1], N), N)[n - 1:]
@@ -54,9 +55,11 @@ for _ in range(repeats):
             chosen.append(i)
             blocked[i + 2:i + 2 * n - 1] = True
     best = min(best, time.perf_counter() - t0)
+    best_cpu = min(best_cpu, time.process_time() - c0)
 starts = np.rint((times[np.array(chosen, dtype=np.int64)] - 45000.0) * 86400.0).astype(np.int64)
 print("candidates %d chosen %d start_sum %d" % (len(cand), len(chosen), int(starts.sum())))
 print("numpy_seconds %.6f" % best)
+print("numpy_cpu_seconds %.6f" % best_cpu)
 PYEOF
 )
 echo "$peer"
@@ -66,3 +69,6 @@ oc=$(echo "$ours" | head -1)
 pc=$(echo "$peer" | head -1)
 if [ "$oc" = "$pc" ]; then echo "results agree: $oc"; else echo "RESULTS DIFFER: ours '$oc' numpy '$pc'"; fi
 /usr/bin/python3 -c "print('ratio numpy/ours %.2f (above 1: ours is faster)' % ($p / $o))"
+oc_s=$(echo "$ours" | awk '/ours_cpu_seconds/ {print $2}')
+pc_s=$(echo "$peer" | awk '/numpy_cpu_seconds/ {print $2}')
+/usr/bin/python3 -c "print('processor time: ours %.4f s, numpy %.4f s, ratio numpy/ours %.2f' % ($oc_s, $pc_s, $pc_s / $oc_s))"
