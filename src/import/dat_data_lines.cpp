@@ -28,10 +28,8 @@ void DatDataLog::NoteTime(TDateTime time, int64_t line) {
     LastTime = time;
 }
 
-namespace {
-
-// Large point arrays are written once from start to end: 2 MB pages take one page fault where 4 KB
-// pages take 512, and those faults were a fifth of the reading time.
+// Large blocks written once from start to end: 2 MB pages take one page fault where 4 KB pages take
+// 512, and those faults were a fifth of the reading time.
 void AdviseLargePages(void* p, size_t bytes) {
 #ifdef MADV_HUGEPAGE
     constexpr uintptr_t kLarge = uintptr_t(2) << 20;
@@ -44,8 +42,6 @@ void AdviseLargePages(void* p, size_t bytes) {
     (void)bytes;
 #endif
 }
-
-} // namespace
 
 void DatPointSink::Attach(ArrayOfSignalPoint& a) {
     array = &a;

@@ -1,12 +1,12 @@
 #include "import/dat_parallel_read.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -22,31 +22,48 @@ namespace ws {
 
 namespace {
 
-// A read-only mapping of a whole file; empty when the file cannot be mapped.
-class MappedFile {
+// The data lines' bytes, read into memory by one thread per slice. A copy rather than a mapping: a
+// file cut short by another program while it is read must end in a message, not in a crash.
+class DataBytes {
 public:
-    explicit MappedFile(const std::filesystem::path& path) {
+    // False when the file cannot be opened or read, or holds no more than offset bytes.
+    bool Read(const std::filesystem::path& path, uint64_t offset, size_t slices) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) return false;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-            size_ = static_cast<size_t>(st.st_size);
-            void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (p == MAP_FAILED) size_ = 0;
-            else data_ = static_cast<const char*>(p);
+        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > offset;
+        if (ok) {
+            size_ = static_cast<size_t>(static_cast<uint64_t>(st.st_size) - offset);
+            bytes_ = std::make_unique_for_overwrite<char[]>(size_);
+            AdviseLargePages(bytes_.get(), size_);
+            std::atomic<bool> allRead{true};
+            auto slice = [&](size_t k) {
+                size_t at = size_ / slices * k;
+                const size_t end = k + 1 == slices ? size_ : size_ / slices * (k + 1);
+                while (at < end) {
+                    const ssize_t got = ::pread(fd, bytes_.get() + at, end - at, static_cast<off_t>(offset + at));
+                    if (got < 0 && errno == EINTR) continue;
+                    if (got <= 0) {
+                        allRead.store(false);
+                        return;
+                    }
+                    at += static_cast<size_t>(got);
+                }
+            };
+            {
+                std::vector<std::jthread> threads;
+                for (size_t k = 1; k < slices; ++k) threads.emplace_back(slice, k);
+                slice(0);
+            }
+            ok = allRead.load();
         }
         ::close(fd);
+        return ok;
     }
-    ~MappedFile() {
-        if (data_) ::munmap(const_cast<char*>(data_), size_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    std::string_view Text() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+    std::string_view Text() const { return {bytes_.get(), size_}; }
 
 private:
-    const char* data_ = nullptr;
+    std::unique_ptr<char[]> bytes_;
     size_t size_ = 0;
 };
 
@@ -141,12 +158,11 @@ void EmptyArrays(const std::vector<ArrayOfSignalPoint*>& arrays) {
 
 bool ReadDatDataInParallel(const DatParallelRead& read, const std::vector<ArrayOfSignalPoint*>& arrays,
                            DatDataLog& log) {
-    const MappedFile file(read.File);
-    const std::string_view whole = file.Text();
-    if (whole.size() <= read.DataOffset) return false;
-    const std::string_view text = whole.substr(read.DataOffset);
-
     const size_t parts = static_cast<size_t>(std::max(1, read.Parts));
+    DataBytes bytes;
+    if (!bytes.Read(read.File, read.DataOffset, parts)) return false;
+    const std::string_view text = bytes.Text();
+
     std::vector<Part> p(parts);
     size_t begin = 0;
     for (size_t k = 0; k < parts; ++k) {

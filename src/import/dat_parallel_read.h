@@ -1,6 +1,6 @@
 #pragma once
-// Reads the data lines of a large DAT file on several threads: the file is mapped, cut into parts at
-// line ends, each part parsed by its own thread into its own point arrays and skip record, and the
+// Reads the data lines of a large DAT file on several threads: the file is read into memory, cut into
+// parts at line ends, each part parsed by its own thread into its own point arrays and skip record, and the
 // parts merged in file order, so the points, the skipped-line messages (with their line numbers) and
 // the time order report are those of one pass from the first line to the last.
 #include <cstdint>
@@ -26,7 +26,7 @@ struct DatParallelRead {
 
 // Appends the points to the arrays (one per channel, empty on entry) and fills log. Returns false,
 // with the arrays emptied again, when the file must be read line by line instead: it cannot be
-// mapped, holds a NUL byte or a line longer than MaxLineLength, or a part failed otherwise. Raises
+// read whole, holds a NUL byte or a line longer than MaxLineLength, or a part failed otherwise. Raises
 // eCancelled when a stop was requested.
 bool ReadDatDataInParallel(const DatParallelRead& read, const std::vector<ArrayOfSignalPoint*>& arrays,
                            DatDataLog& log);
