@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "core/data_root.h"
 #include "core/install_layout.h"
+#include "core/program_version.h"
 #include "services/file_installer.h"
 #include "services/update_list.h"
 #include "services/update_sources.h"
@@ -78,6 +80,16 @@ void OfferProgram(const TUpdateSource& source, const TUpdateList& list, const TU
 }
 
 } // namespace
+
+TUpdateCheckRequest UpdateCheckRequestFor(const std::string& server, const std::string& caFile, const fs::path& dataRoot) {
+    TUpdateCheckRequest r;
+    r.Server = server;
+    r.Transfer.CaFile = caFile;
+    r.DataRoot = dataRoot;
+    r.ProgramDir = ExecutableDirectory();
+    r.RunningVersion = GetProgramVersion();
+    return r;
+}
 
 TUpdateCheckResult RunUpdateCheck(const TUpdateCheckRequest& r) {
     TUpdateCheckResult result;

@@ -56,6 +56,10 @@ struct TUpdateCheckResult {
     int64_t OfferedBytes() const;
 };
 
+// A request for this program: its own folder and version, the server and the certificates to trust.
+TUpdateCheckRequest UpdateCheckRequestFor(const std::string& server, const std::string& caFile,
+                                          const std::filesystem::path& dataRoot);
+
 TUpdateCheckResult RunUpdateCheck(const TUpdateCheckRequest& request);
 
 } // namespace ws

@@ -26,9 +26,12 @@ std::string PrepareTargets(const std::vector<TOfferedFile>& files) {
         const fs::path folder = f.Target.parent_path();
         std::error_code ec;
         if (!fs::exists(folder, ec)) {
-            const fs::path parent = folder.parent_path();
-            if (!IsWritableFolder(parent) && !fs::exists(parent, ec))
-                return "The folder " + folder.string() + " does not exist";
+            // Created only below a folder this user may write.
+            fs::path existing = folder;
+            while (existing.has_parent_path() && existing != existing.parent_path() && !fs::exists(existing, ec))
+                existing = existing.parent_path();
+            if (!IsWritableFolder(existing))
+                return "The folder " + existing.string() + " cannot be written, so " + f.Name + " is not installed";
             fs::create_directories(folder, ec);
             if (ec) return "The folder " + folder.string() + " cannot be created: " + ec.message();
         }
