@@ -64,7 +64,7 @@ const TCommandInfo Table[] = {
     {Cmd::Manual, "Manual", "Manual", true, ""},
     {Cmd::ReleaseNotes, "Release Notes", "Release Notes", true, ""},
     {Cmd::About, "About...", "About", true, ""},
-    {Cmd::CheckForUpdates, "Check for Updates", "Check for Updates", false, "The update check"},
+    {Cmd::CheckForUpdates, "Check for Updates", "Check for Updates", true, "The update check"},
 };
 // clang-format on
 static_assert(sizeof(Table) / sizeof(Table[0]) == CmdCount, "one entry per command");

@@ -8,6 +8,7 @@
 
 #include <iostream>
 
+#include "app/update_settings.h"
 #include "core/data_root.h"
 #include "core/program_settings.h"
 #include "core/regional_settings.h"
@@ -19,6 +20,7 @@
 #include "ui/main/settings_dialogs.h"
 #include "ui/main/single_instance.h"
 #include "ui/main/startup.h"
+#include "ui/main/update_windows.h"
 
 namespace {
 
@@ -108,6 +110,10 @@ int main(int argc, char** argv) {
             about->show();
             QTimer::singleShot(AboutAtLaunchMs, about, &QWidget::close);
         }
+        // The update check at start, as the schedule says; never while no update server is set (none is
+        // shipped), and not before a handed-over file has been opened.
+        if (ws::AutomaticUpdateCheckDue(ws::ReadUpdateSettings(window.Settings().IniFile()), ws::TodayDayNumber()))
+            QTimer::singleShot(file.isEmpty() ? 0 : 1000, &window, [&window] { ws::ui::CheckForUpdates(window, true); });
         // A file on the command line takes the same road as one handed over by a second start.
         const bool defaults = parser.isSet(acceptDefaults);
         if (!file.isEmpty())

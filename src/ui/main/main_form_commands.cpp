@@ -30,6 +30,7 @@
 #include "ui/main/qt_util.h"
 #include "ui/main/settings_dialogs.h"
 #include "ui/main/startup.h"
+#include "ui/main/update_windows.h"
 
 namespace ws::ui {
 
@@ -283,6 +284,7 @@ void TMainForm::Run(Cmd id) {
                 else if (TFileReaderChild* viewer = TFileReaderChild::FromSubWindow(mdi_->activeSubWindow()))
                     viewer->PrintPreview();
                 break;
+            case Cmd::CheckForUpdates: CheckForUpdates(*this, false); break;
             case Cmd::About: {
                 TAboutBox box(this);
                 ui_->ExecDialog(&box);

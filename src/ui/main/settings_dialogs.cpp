@@ -4,15 +4,19 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/update_settings.h"
 #include "core/program_settings.h"
 #include "project/project_manager.h"
 #include "project/wavesifter_project.h"
@@ -69,12 +73,7 @@ TSettingsGUI::TSettingsGUI(QWidget* parent) : QDialog(parent) {
     g->addWidget(showFile_);
     g->addStretch();
     pages_->addTab(general, QStringLiteral("General"));
-    auto* update = new QWidget(pages_);
-    auto* u = new QVBoxLayout(update);
-    u->addWidget(new QLabel(QStringLiteral("The update check is not available yet in this version."), update));
-    u->addStretch();
-    pages_->addTab(update, QStringLiteral("Update"));
-    pages_->setTabEnabled(1, false);
+    pages_->addTab(BuildUpdatePage(), QStringLiteral("Update"));
     layout->addWidget(pages_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
@@ -84,20 +83,87 @@ TSettingsGUI::TSettingsGUI(QWidget* parent) : QDialog(parent) {
         connect(box, &QCheckBox::clicked, this, [this] { generalChanged_ = true; });
 }
 
+QWidget* TSettingsGUI::BuildUpdatePage() {
+    auto* page = new QWidget(pages_);
+    auto* u = new QVBoxLayout(page);
+    lastCheck_ = new QLabel(page);
+    u->addWidget(lastCheck_);
+    auto* group = new QGroupBox(QStringLiteral("Check for updates"), page);
+    auto* g = new QVBoxLayout(group);
+    manually_ = new QRadioButton(QStringLiteral("Manually"), group);
+    auto* everyRow = new QHBoxLayout;
+    everyDays_ = new QRadioButton(QStringLiteral("Every"), group);
+    days_ = new QSpinBox(group);
+    days_->setRange(1, 3650);
+    everyRow->addWidget(everyDays_);
+    everyRow->addWidget(days_);
+    everyRow->addWidget(new QLabel(QStringLiteral("days"), group));
+    everyRow->addStretch();
+    everyStart_ = new QRadioButton(QStringLiteral("Every time Wavesifter is run"), group);
+    g->addWidget(manually_);
+    g->addLayout(everyRow);
+    g->addWidget(everyStart_);
+    u->addWidget(group);
+    // No server is shipped: nothing is checked until one is entered here.
+    auto* form = new QFormLayout;
+    server_ = new QLineEdit(page);
+    server_->setPlaceholderText(QStringLiteral("https://..."));
+    form->addRow(QStringLiteral("Update server:"), server_);
+    auto* caRow = new QHBoxLayout;
+    caFile_ = new QLineEdit(page);
+    caFile_->setPlaceholderText(QStringLiteral("the system's certificates"));
+    auto* browse = new QPushButton(QStringLiteral("Browse"), page);
+    caRow->addWidget(caFile_, 1);
+    caRow->addWidget(browse);
+    form->addRow(QStringLiteral("Trusted certificates (CaFile):"), caRow);
+    u->addLayout(form);
+    u->addStretch();
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Trusted certificates"), caFile_->text(),
+                                                          QStringLiteral("PEM certificates (*.pem *.crt);;All files (*)"));
+        if (!file.isEmpty()) caFile_->setText(file);
+    });
+    auto changed = [this] { updateChanged_ = true; };
+    for (QRadioButton* r : {manually_, everyDays_, everyStart_}) connect(r, &QRadioButton::clicked, this, changed);
+    connect(days_, &QSpinBox::valueChanged, this, changed);
+    connect(server_, &QLineEdit::textChanged, this, changed);
+    connect(caFile_, &QLineEdit::textChanged, this, changed);
+    return page;
+}
+
 void TSettingsGUI::Load(const TProgramSettings& settings) {
     const TIniFile& ini = settings.IniFile();
     showAbout_->setChecked(ini.ReadBool("Settings_General", "ShowAbout", true));
     showProject_->setChecked(ini.ReadBool("Settings_General", "ShowProject", true));
     showFile_->setChecked(ini.ReadBool("Settings_General", "ShowFile", true));
     generalChanged_ = false;
+    const TUpdateSettings update = ReadUpdateSettings(ini);
+    lastCheck_->setText(Q(LastCheckText(update, TodayDayNumber())));
+    manually_->setChecked(update.Check == 0);
+    everyDays_->setChecked(update.Check == 1);
+    everyStart_->setChecked(update.Check != 0 && update.Check != 1);
+    days_->setValue(update.Days);
+    server_->setText(Q(update.Server));
+    caFile_->setText(Q(update.CaFile));
+    updateChanged_ = false;
 }
 
 void TSettingsGUI::Apply(TProgramSettings& settings) {
-    if (!generalChanged_) return;
+    if (!generalChanged_ && !updateChanged_) return;
     TIniFile& ini = settings.IniFile();
-    ini.WriteBool("Settings_General", "ShowAbout", showAbout_->isChecked());
-    ini.WriteBool("Settings_General", "ShowProject", showProject_->isChecked());
-    ini.WriteBool("Settings_General", "ShowFile", showFile_->isChecked());
+    if (generalChanged_) {
+        ini.WriteBool("Settings_General", "ShowAbout", showAbout_->isChecked());
+        ini.WriteBool("Settings_General", "ShowProject", showProject_->isChecked());
+        ini.WriteBool("Settings_General", "ShowFile", showFile_->isChecked());
+    }
+    if (updateChanged_) {
+        TUpdateSettings update = ReadUpdateSettings(ini);
+        update.Check = manually_->isChecked() ? 0 : everyDays_->isChecked() ? 1 : 2;
+        update.Days = days_->value();
+        update.Server = S(server_->text().trimmed());
+        update.CaFile = S(caFile_->text().trimmed());
+        WriteUpdateSettings(ini, update);
+    }
     settings.Save();
 }
 

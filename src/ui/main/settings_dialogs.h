@@ -1,6 +1,6 @@
 #pragma once
 // "Directory Settings" (the logger software folder), the "Settings" dialog with its "General" page
-// (and the "Update" page, which waits for the update check), the "About" box and the project
+// and its "Update" page (schedule and server of the update check), the "About" box and the project
 // information window.
 #include <QDialog>
 
@@ -9,6 +9,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 
 namespace ws {
@@ -44,13 +46,33 @@ public:
     QCheckBox* ShowAbout() const { return showAbout_; }
     QCheckBox* ShowProject() const { return showProject_; }
     QCheckBox* ShowFile() const { return showFile_; }
+    // The "Update" page: read when shown, written ("Check", "Days", "Server", "CaFile") when applied.
+    bool UpdateChanged() const { return updateChanged_; }
+    QTabWidget* Pages() const { return pages_; }
+    QLabel* LastCheck() const { return lastCheck_; }
+    QRadioButton* CheckManually() const { return manually_; }
+    QRadioButton* CheckEveryDays() const { return everyDays_; }
+    QRadioButton* CheckEveryStart() const { return everyStart_; }
+    QSpinBox* Days() const { return days_; }
+    QLineEdit* Server() const { return server_; }
+    QLineEdit* CaFile() const { return caFile_; }
 
 private:
+    QWidget* BuildUpdatePage();
+
     QTabWidget* pages_;
     QCheckBox* showAbout_;
     QCheckBox* showProject_;
     QCheckBox* showFile_;
     bool generalChanged_ = false;
+    QLabel* lastCheck_;
+    QRadioButton* manually_;
+    QRadioButton* everyDays_;
+    QRadioButton* everyStart_;
+    QSpinBox* days_;
+    QLineEdit* server_;
+    QLineEdit* caFile_;
+    bool updateChanged_ = false;
 };
 
 class TAboutBox : public QDialog {

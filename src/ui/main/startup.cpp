@@ -50,19 +50,6 @@ std::vector<fs::path> PrepareDataRoot(const fs::path& root) {
     return RemoveScratchTables(root / "db");
 }
 
-std::string GetProgramVersion() {
-    // WS_VERSION is "major.minor.patch" from the build.
-    std::string v = WS_VERSION;
-    int dots = 0;
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] == '.' && ++dots == 3) return v.substr(0, i);
-    while (dots < 2) {
-        v += ".0";
-        ++dots;
-    }
-    return v;
-}
-
 std::string MainWindowCaption(const std::string& title) {
     std::string caption = "Wavesifter v" + GetProgramVersion();
     if (!title.empty()) caption += " - " + title;

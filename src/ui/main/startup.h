@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/program_version.h"
+
 namespace ws {
 class IUserInterface;
 }
@@ -22,8 +24,8 @@ std::vector<std::filesystem::path> PrepareDataRoot(const std::filesystem::path& 
 // Deletes the *.db files of a folder; files that cannot be deleted stay.
 std::vector<std::filesystem::path> RemoveScratchTables(const std::filesystem::path& dbFolder);
 
-// "major.minor.release".
-std::string GetProgramVersion();
+// "major.minor.release" (core/program_version.h).
+using ws::GetProgramVersion;
 // "Wavesifter v<version>", with " - <title>" when a title is given.
 std::string MainWindowCaption(const std::string& title);
 
