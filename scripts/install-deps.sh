@@ -4,7 +4,8 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ ccache clang pkg-config
   qt6-base-dev qt6-svg-dev libqcustomplot-dev libsqlite3-dev libcurl4-openssl-dev libpugixml-dev
   libfftw3-dev libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils xvfb xauth python3-pandas python3-numpy python3-scipy)
+  poppler-utils xvfb xauth python3-pandas python3-numpy python3-scipy
+  dpkg-dev fakeroot lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

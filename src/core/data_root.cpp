@@ -57,10 +57,20 @@ bool IsWritableDirectory(const std::filesystem::path& dir) {
     return ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
+std::filesystem::path InstalledShareDirectory(const std::filesystem::path& programDir) {
+    if (programDir.empty()) return {};
+    const std::filesystem::path share = (programDir / ".." / "share" / ProgramName).lexically_normal();
+    std::error_code ec;
+    return std::filesystem::is_directory(share, ec) ? share : std::filesystem::path();
+}
+
 std::filesystem::path ResolveDataRoot(const DataRootSources& s) {
     if (Given(s.HomeArgument)) return Absolute(*s.HomeArgument);
     if (Given(s.HomeEnvironment)) return Absolute(*s.HomeEnvironment);
-    if (IsWritableDirectory(s.ExecutableDirectory)) return Absolute(s.ExecutableDirectory);
+    // An installed program's folder (bin/ beside share/wavesifter) holds programs only, even where it is
+    // writable (root, a prefix in the user's home).
+    if (IsWritableDirectory(s.ExecutableDirectory) && InstalledShareDirectory(s.ExecutableDirectory).empty())
+        return Absolute(s.ExecutableDirectory);
     if (Given(s.XdgDataHome)) return Absolute(*s.XdgDataHome / "Wavesifter");
     if (Given(s.UserHome)) return Absolute(*s.UserHome / ".local" / "share" / "Wavesifter");
     return Absolute(std::filesystem::path(".local") / "share" / "Wavesifter");

@@ -18,8 +18,9 @@ struct DataRootSources {
     std::optional<std::filesystem::path> UserHome;      // HOME
 };
 
-// --home DIR (or --home=DIR), else WAVESIFTER_HOME, else the executable's folder when writable, else
-// $XDG_DATA_HOME/Wavesifter, else ~/.local/share/Wavesifter. Empty values count as absent. Relative
+// --home DIR (or --home=DIR), else WAVESIFTER_HOME, else the executable's folder when writable and not
+// an installation's (see InstalledShareDirectory), else $XDG_DATA_HOME/Wavesifter, else
+// ~/.local/share/Wavesifter. Empty values count as absent. Relative
 // results are made absolute against the current directory once, here.
 std::filesystem::path ResolveDataRoot(const DataRootSources& sources);
 // The same with the sources read from the arguments and the environment.
@@ -30,6 +31,10 @@ std::optional<std::filesystem::path> FindHomeArgument(int argc, const char* cons
 // Folder of the running executable (from /proc/self/exe); empty when it cannot be found.
 std::filesystem::path ExecutableDirectory();
 bool IsWritableDirectory(const std::filesystem::path& dir);
+// The read-only files an installation ships beside the program (the manual, the release notes): the
+// folder <programDir>/../share/wavesifter when it exists, else empty (a build folder). Neither it nor
+// the program's folder is ever a data root.
+std::filesystem::path InstalledShareDirectory(const std::filesystem::path& programDir);
 
 // Creates Projects/SFP, Projects/MFP, settings, db, Help and PatternTemplates below the root.
 // ws::Error naming the folder when one cannot be created.

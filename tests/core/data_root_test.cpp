@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/data_root.h"
 #include "core/errors.h"
@@ -64,4 +65,44 @@ TEST(DataRoot, LayoutAndFileNames) {
     TempDir other("root");
     { FILE* f = std::fopen((other.path() / "db").c_str(), "w"); std::fclose(f); }
     EXPECT_THROW(CreateDataLayout(other.path()), Error);
+}
+
+// The shipped documents are found beside an installed program and nowhere else; a file of that name
+// is not the folder, and an empty program folder (unknown) finds nothing.
+TEST(DataRoot, InstalledShareDirectory) {
+    TempDir prefix("prefix");
+    fs::create_directories(prefix.path() / "bin");
+    fs::create_directories(prefix.path() / "share" / "wavesifter");
+    fs::create_directories(prefix.path() / "build");
+    fs::create_directories(prefix.path() / "odd" / "bin");
+    fs::create_directories(prefix.path() / "odd" / "share");
+    { std::ofstream((prefix.path() / "odd" / "share" / "wavesifter").string()) << "not a folder"; }
+    struct Case {
+        fs::path programDir;
+        fs::path expected;
+    } cases[] = {
+        {prefix.path() / "bin", prefix.path() / "share" / "wavesifter"},
+        {prefix.path() / "bin" / "", prefix.path() / "share" / "wavesifter"},  // trailing separator
+        {prefix.path() / "build", prefix.path() / "share" / "wavesifter"},    // any sibling of share/
+        {prefix.path() / "odd" / "bin", fs::path()},
+        {prefix.path() / "share" / "wavesifter", fs::path()},
+        {fs::path(), fs::path()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InstalledShareDirectory(c.programDir), c.expected) << c.programDir;
+}
+
+// A writable program folder is the data root only when it is not an installation's bin/: programs
+// installed under a prefix the user (or root) may write keep their data in the user's data folder.
+TEST(DataRoot, InstalledProgramFolderIsNeverTheDataRoot) {
+    TempDir prefix("prefix");
+    fs::create_directories(prefix.path() / "bin");
+    fs::create_directories(prefix.path() / "build");
+    fs::create_directories(prefix.path() / "share" / "wavesifter");
+    DataRootSources s;
+    s.XdgDataHome = prefix.path() / "xdg";
+    s.ExecutableDirectory = prefix.path() / "bin";
+    EXPECT_EQ(ResolveDataRoot(s), prefix.path() / "xdg" / "Wavesifter");
+    fs::remove_all(prefix.path() / "share");  // the same folder without the installation's files
+    EXPECT_EQ(ResolveDataRoot(s), prefix.path() / "bin");
 }

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <sstream>
 
 #include "core/atomic_file.h"
+#include "core/data_root.h"
 #include "core/errors.h"
 
 // The resources of a static library are linked in only when registered by name, from the global
@@ -30,6 +32,7 @@ constexpr int PictureWidth = 620;
 
 struct TDocumentSource {
     const char* Resource;
+    const char* Installed;  // below the installation's share folder
     const char* Title;
     const char* Missing;
 };
@@ -37,12 +40,23 @@ struct TDocumentSource {
 TDocumentSource SourceOf(THelpDocument document) {
     switch (document) {
         case THelpDocument::Manual:
-            return {":/help/manual.md", "Wavesifter manual", "The manual is missing from this build"};
+            return {":/help/manual.md", "manual/manual.md", "Wavesifter manual", "The manual is missing from this build"};
         case THelpDocument::ReleaseNotes:
         default:
-            return {":/help/release_notes.md", "Wavesifter release notes",
+            return {":/help/release_notes.md", "release_notes.md", "Wavesifter release notes",
                     "The release notes are missing from this build"};
     }
+}
+
+// The text's file: the installed one when the installation ships it, else the built-in resource.
+// Pictures the text names lie beside it.
+QString TextFile(const TDocumentSource& source, const std::filesystem::path& shareDirectory) {
+    if (!shareDirectory.empty()) {
+        const std::filesystem::path installed = shareDirectory / source.Installed;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(installed, ec)) return QString::fromStdString(installed.string());
+    }
+    return QString::fromLatin1(source.Resource);
 }
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -55,9 +69,16 @@ std::string ReadText(const std::filesystem::path& path) {
 } // namespace
 
 bool EnsureHelpPdf(THelpDocument document, const std::filesystem::path& path, QString* error) {
+    return EnsureHelpPdfFrom(document, path, InstalledShareDirectory(ExecutableDirectory()), error);
+}
+
+bool EnsureHelpPdfFrom(THelpDocument document, const std::filesystem::path& path,
+                       const std::filesystem::path& shareDirectory, QString* error) {
     RegisterHelpResources();
     const TDocumentSource source = SourceOf(document);
-    QFile file(QString::fromLatin1(source.Resource));
+    const QString textFile = TextFile(source, shareDirectory);
+    const QString pictureFolder = QFileInfo(textFile).path() + QLatin1Char('/');
+    QFile file(textFile);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = QString::fromLatin1(source.Missing);
         return false;
@@ -79,7 +100,7 @@ bool EnsureHelpPdf(THelpDocument document, const std::filesystem::path& path, QS
     const QRegularExpression picture(QStringLiteral(R"(\]\(([^)\s]+\.png)\))"));
     for (auto it = picture.globalMatch(QString::fromUtf8(text)); it.hasNext();) {
         const QString name = it.next().captured(1);
-        QImage image(QStringLiteral(":/help/") + name);
+        QImage image(pictureFolder + name);
         if (image.isNull()) continue;
         if (image.width() > PictureWidth) image = image.scaledToWidth(PictureWidth, Qt::SmoothTransformation);
         page.addResource(QTextDocument::ImageResource, QUrl(name), image);

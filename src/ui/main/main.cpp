@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -12,6 +13,9 @@
 #include "core/data_root.h"
 #include "core/program_settings.h"
 #include "core/regional_settings.h"
+#include "project/project_manager.h"
+#include "project/wavesifter_project.h"
+#include "ui/charts/master_chart_form.h"
 #include "ui/dialogs/function_extract_form.h"
 #include "ui/main/main_form.h"
 #include "ui/main/project_dialogs.h"
@@ -38,6 +42,21 @@ ws::RegionalSettings DesktopRegional() {
     return rs;
 }
 
+// What a --quit-after-open run opened: the current project and the chart windows on stdout, every
+// message on stderr. 0 when a project is open and no error was reported.
+int ReportOpened(ws::ui::TMainForm& window) {
+    bool failed = false;
+    for (const ws::UserMessage& m : window.Ui().MessageLog()) {
+        std::cerr << m.Caption << ": " << m.Text << "\n";
+        failed = failed || m.Type == ws::MessageType::Error;
+    }
+    const ws::TWavesifterProject* project = window.Projects().Current();
+    if (project) std::cout << "Project: " << project->FileName().string() << "\n";
+    for (ws::ui::TMasterChartForm* chart : window.ChartWindows())
+        std::cout << "Chart window: " << chart->windowTitle().toStdString() << "\n";
+    return project && !failed ? 0 : 1;
+}
+
 } // namespace
 
 constexpr int AboutAtLaunchMs = 4000;
@@ -46,6 +65,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wavesifter"));
     QApplication::setApplicationVersion(QString::fromStdString(ws::ui::GetProgramVersion()));
+    // The desktop entry and the icon an installation ships (wavesifter.desktop, hicolor "wavesifter").
+    QGuiApplication::setDesktopFileName(QStringLiteral("wavesifter"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("wavesifter")));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Analysis workbench for data-logger time series."));
     parser.addHelpOption();
@@ -56,6 +78,12 @@ int main(int argc, char** argv) {
         QStringLiteral("Confirm the dialogs that opening the given file shows (new project, signal chart) with "
                        "their proposed values."));
     parser.addOption(acceptDefaults);
+    const QCommandLineOption quitAfterOpen(
+        QStringLiteral("quit-after-open"),
+        QStringLiteral("Open the given file as --accept-defaults does, print the project and the chart windows "
+                       "opened and end: exit code 0 when the file opened, else 1 with the messages on standard "
+                       "error. Checks an installation without anyone at the screen."));
+    parser.addOption(quitAfterOpen);
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("A logger data file (.DAT), logger group (.GRP), project (.SFP, "
                                                 ".MFP) or chart file to open."));
@@ -115,17 +143,35 @@ int main(int argc, char** argv) {
         if (ws::AutomaticUpdateCheckDue(ws::ReadUpdateSettings(window.Settings().IniFile()), ws::TodayDayNumber()))
             QTimer::singleShot(file.isEmpty() ? 0 : 1000, &window, [&window] { ws::ui::CheckForUpdates(window, true); });
         // A file on the command line takes the same road as one handed over by a second start.
-        const bool defaults = parser.isSet(acceptDefaults);
+        const bool quit = parser.isSet(quitAfterOpen);
+        const bool defaults = parser.isSet(acceptDefaults) || quit;
+        if (quit && file.isEmpty()) {
+            std::cerr << "The option --quit-after-open needs a file to open\n";
+            return 1;
+        }
         if (!file.isEmpty())
-            QTimer::singleShot(0, &window, [&window, file, defaults] {
-                if (defaults) window.Ui().SetDialogResponder([](QDialog* d) -> std::optional<int> {
+            QTimer::singleShot(0, &window, [&window, file, defaults, quit] {
+                // Nobody is at the screen when the run quits by itself: every other dialog is cancelled,
+                // every question takes its default answer and messages are only kept.
+                if (defaults) window.Ui().SetDialogResponder([quit](QDialog* d) -> std::optional<int> {
                         if (auto* sfp = qobject_cast<ws::ui::TNewSFP*>(d))
                             return sfp->TryAccept() ? QDialog::Accepted : QDialog::Rejected;
                         if (qobject_cast<ws::ui::TFunctionExtractForm*>(d)) return QDialog::Accepted;
+                        if (quit) return QDialog::Rejected;
                         return std::nullopt;
                     });
+                if (quit) {
+                    window.Ui().SetQuiet(true);
+                    window.Ui().SetResponder([](const ws::UserMessage&, const ws::QuestionButtons& buttons) {
+                        return std::optional<ws::DialogButton>(buttons.Default);
+                    });
+                    window.Ui().SetInputResponder([](const std::string&, const std::string&, const std::string&) {
+                        return std::optional<std::optional<std::string>>(std::optional<std::string>());
+                    });
+                }
                 window.OpenHandedOverFile(file);
                 window.Ui().SetDialogResponder({});
+                if (quit) QCoreApplication::exit(ReportOpened(window));
             });
         result = app.exec();
     }
