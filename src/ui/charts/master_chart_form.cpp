@@ -18,6 +18,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/histogram.h"
+#include "charts/event_signal_chart_data.h"
+#include "charts/pattern_chart_data.h"
+#include "charts/signal_document.h"
 #include "charts/wavesifter_result_data.h"
 #include "core/errors.h"
 #include "files/appearance_file.h"
@@ -30,6 +34,7 @@
 #include "ui/charts/chart_table_model.h"
 #include "ui/charts/data_grid.h"
 #include "ui/charts/svg_export.h"
+#include "ui/dialogs/histogram_dialog.h"
 #include "ui/dialogs/table_export_gui.h"
 #include "ui/main/file_reader_child.h"
 #include "ui/main/main_form.h"
@@ -218,7 +223,8 @@ void TMasterChartForm::AddTools(const Tools& tools) {
     verticalGridButton_->setChecked(true);
     toolBar_->addWidget(verticalGridButton_);
     toolBar_->addAction(markerAction_);
-    AddNotBuiltTool(tools.HistogramCaption, QStringLiteral("Histograms"));
+    histogramAction_ = toolBar_->addAction(tools.HistogramCaption, this, &TMasterChartForm::ShowHistogram);
+    histogramAction_->setToolTip(QStringLiteral("Histogram and data statistics of the values in view"));
     toolBar_->addSeparator();
     toolBar_->addAction(zoomOutAction_);
     toolBar_->addAction(zoomInAction_);
@@ -245,6 +251,49 @@ void TMasterChartForm::AddTools(const Tools& tools) {
     toolBar_->addAction(QStringLiteral("<"), this, [this] { MoveCursorBy(-1, false); });
     toolBar_->addAction(QStringLiteral(">"), this, [this] { MoveCursorBy(1, false); });
     toolBar_->addAction(QStringLiteral(">|"), this, [this] { MoveCursorBy(1, true); });
+}
+
+THistogramDialog* TMasterChartForm::HistogramDialog() {
+    // Created once and reused, like every dialog of the workbench.
+    auto* d = main_.findChild<THistogramDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!d) d = new THistogramDialog(&main_);
+    return d;
+}
+
+void TMasterChartForm::FillHistogram(THistogramDialog& dialog) const {
+    const QCPRange range = plot_->xAxis->range();
+    THistogramWindow window;
+    window.From = range.lower;
+    window.To = range.upper;
+    if (dynamic_cast<const TEventDocument*>(document_) || dynamic_cast<const TPatternDocument*>(document_)) {
+        dialog.SetTypeSources(FileNameOf(), TypeHistogramSources(*document_, window));
+        return;
+    }
+    // One entry per series the chart lists (not the hidden "Reference"), in series order; a hidden
+    // series or one without values in view gets a disabled entry.
+    std::vector<THistogramSource> sources;
+    std::vector<bool> enabled;
+    const auto* signalDoc = dynamic_cast<const TSignalDocument*>(document_);
+    for (TSignalPlottable* series : plot_->Series()) {
+        if (series->name() == QLatin1String("Reference")) continue;
+        THistogramSource source;
+        source.Title = S(series->name());
+        const int32_t n = signalDoc ? std::min(signalDoc->ArrayCount(), signalDoc->DefinitionCount()) : 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (&signalDoc->PointArray(i) != series->Points()) continue;
+            source = SignalHistogramSource(series->Points()->Points(), *signalDoc->Definition(i), S(series->name()), window);
+            break;
+        }
+        enabled.push_back(series->visible() && !source.Empty());
+        sources.push_back(std::move(source));
+    }
+    dialog.SetSignalSources(FileNameOf(), std::move(sources), enabled);
+}
+
+void TMasterChartForm::ShowHistogram() {
+    THistogramDialog* dialog = HistogramDialog();
+    FillHistogram(*dialog);
+    main_.Ui().ExecDialog(dialog);
 }
 
 void TMasterChartForm::MoveCursorBy(int step, bool toEnd) {

@@ -36,6 +36,7 @@ namespace ws::ui {
 
 class TMainForm;
 class TChartTableModel;
+class THistogramDialog;
 class TDataGrid;
 class TScratchTable;
 class IChartTableSource;
@@ -139,6 +140,13 @@ public:
     // Opens the "Axis Settings" dialog for the axis.
     void EditAxis(QCPAxis* axis);
     void EditTitle();
+    // "Histogram Window" ("Chart Statistics" in the signal chart window): the histogram dialog for the
+    // values in view; FillHistogram gives the dialog this window's sources.
+    void ShowHistogram();
+    void FillHistogram(THistogramDialog& dialog) const;
+    QAction* HistogramAction() const { return histogramAction_; }
+    // The workbench's one histogram dialog (made on first use).
+    THistogramDialog* HistogramDialog();
 
     QMdiSubWindow* SubWindow() const;
     static TMasterChartForm* FromSubWindow(QMdiSubWindow* sub);
@@ -215,6 +223,7 @@ private:
     QAction* zoomInAction_ = nullptr;
     QAction* zoomOutAction_ = nullptr;
     QAction* markerAction_ = nullptr;
+    QAction* histogramAction_ = nullptr;
     QAction* fullTableAction_ = nullptr;
     QAction* partialTableAction_ = nullptr;
     QAction* hideTableAction_ = nullptr;

@@ -1,0 +1,103 @@
+// The histogram of a long recording and event statistics of many occurrences.
+//
+//   bench_histogram_events [--points N] [--events M] [--out DIR] [--repeat R]
+//
+// Generates N temperature-like values (default 10,000,000) and M event occurrences over one year
+// (default 1,000,000, lengths of seconds to hours), writes them as raw doubles for the Python peer
+// (DIR/hist_values.f64, DIR/event_starts.f64, DIR/event_ends.f64, DIR/event_amplitudes.f64), then times
+// the histogram (statistics and counts in 20 equal bins, as the dialog recomputes them) and the
+// event statistics per minute (amplitudes, and durations split over the periods). The last lines are
+// "histogram_seconds=<best>" and "events_seconds=<best>", read by bench/histogram_events_vs_pandas.py.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_util.h"
+#include "statistics/event_statistics.h"
+#include "statistics/histogram_analysis.h"
+
+using namespace ws;
+
+namespace {
+
+struct Rng {
+    uint64_t s;
+    uint64_t Next() {
+        s ^= s >> 12;
+        s ^= s << 25;
+        s ^= s >> 27;
+        return s * 2685821657736338717ULL;
+    }
+    double Uniform() { return (Next() >> 11) * (1.0 / 9007199254740992.0); }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int64_t points = 10'000'000, events = 1'000'000;
+    int repeat = 3;
+    std::filesystem::path out = ".";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        if (a == "--points") points = std::atoll(argv[i + 1]);
+        else if (a == "--events") events = std::atoll(argv[i + 1]);
+        else if (a == "--out") out = argv[i + 1];
+        else if (a == "--repeat") repeat = std::atoi(argv[i + 1]);
+    }
+    std::filesystem::create_directories(out);
+    Rng rng{0x9E3779B97F4A7C15ULL};
+
+    THistogramSource source;
+    source.Values.resize(static_cast<size_t>(points));
+    for (int64_t i = 0; i < points; ++i) {
+        const double day = static_cast<double>(i) / 86400.0;
+        source.Values[static_cast<size_t>(i)] =
+            std::round((12 + 4 * std::sin(day * 2 * M_PI) + (rng.Uniform() - 0.5)) * 1000) / 1000;
+    }
+    std::vector<TEventOccurrence> occ(static_cast<size_t>(events));
+    std::vector<double> starts, ends, amplitudes;
+    const double t0 = 45000;
+    for (auto& o : occ) {
+        o.Start = t0 + std::floor(rng.Uniform() * 365 * 86400) / 86400;
+        o.End = o.Start + std::floor(rng.Uniform() * rng.Uniform() * 7200) / 86400;
+        o.Amplitude = std::round(rng.Uniform() * 1000) / 100;
+        starts.push_back(o.Start);
+        ends.push_back(o.End);
+        amplitudes.push_back(o.Amplitude);
+    }
+    wsbench::WriteDoubles(out / "hist_values.f64", source.Values);
+    wsbench::WriteDoubles(out / "event_starts.f64", starts);
+    wsbench::WriteDoubles(out / "event_ends.f64", ends);
+    wsbench::WriteDoubles(out / "event_amplitudes.f64", amplitudes);
+
+    double bestHistogram = 1e300, bestEvents = 1e300;
+    int64_t checksum = 0;
+    for (int r = 0; r < repeat; ++r) {
+        auto t = std::chrono::steady_clock::now();
+        const THistogram h = ComputeHistogram(source, EqualWidthBinSetup(source, 20));
+        bestHistogram = std::min(bestHistogram, wsbench::Seconds(t));
+        checksum += h.Counts.Counted;
+
+        t = std::chrono::steady_clock::now();
+        int64_t periods = 0;
+        TEventStatisticsOptions o;
+        o.PeriodType = TTimePeriodType::tpMin;
+        o.PeriodValue = 1;
+        ComputeEventStatistics(occ, o, [&](const TEventStatisticsRow&) { ++periods; });
+        o.Amplitude = false;
+        ComputeEventStatistics(occ, o, [&](const TEventStatisticsRow&) { ++periods; });
+        bestEvents = std::min(bestEvents, wsbench::Seconds(t));
+        checksum += periods;
+    }
+    std::printf("points=%lld events=%lld checksum=%lld\n", static_cast<long long>(points),
+                static_cast<long long>(events), static_cast<long long>(checksum));
+    std::printf("histogram_seconds=%.6f\n", bestHistogram);
+    std::printf("events_seconds=%.6f\n", bestEvents);
+    return 0;
+}
