@@ -193,8 +193,8 @@ void FilterBlockFixed(const double* b, const double* a, const double* x, double*
     double z[N] = {};
     for (size_t n = 0; n < count; ++n) {
         const double in = x[n];
-        const double out = b[0] * in + z[0];
-        for (size_t i = 1; i < N; ++i) z[i - 1] = b[i] * in - a[i] * out + z[i];
+        const double out = z[0] + b[0] * in;
+        for (size_t i = 1; i < N; ++i) z[i - 1] = z[i] + in * b[i] - out * a[i];
         y[n] = out;
     }
 }
@@ -204,8 +204,8 @@ void FilterBlockAny(const double* b, const double* a, size_t taps, double* z, co
     std::fill(z, z + taps, 0.0);
     for (size_t n = 0; n < count; ++n) {
         const double in = x[n];
-        const double out = b[0] * in + z[0];
-        for (size_t i = 1; i < taps; ++i) z[i - 1] = b[i] * in - a[i] * out + z[i];
+        const double out = z[0] + b[0] * in;
+        for (size_t i = 1; i < taps; ++i) z[i - 1] = z[i] + in * b[i] - out * a[i];
         y[n] = out;
     }
 }
