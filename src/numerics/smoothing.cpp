@@ -47,17 +47,6 @@ int32_t SmoothByResolution(std::span<const double> x, std::span<double> y, doubl
     return iterations;
 }
 
-void RoundToMultiple(std::span<const double> x, std::span<double> y, double step) {
-    if (x.size() != y.size()) throw Error("Filter input and output differ in length");
-    for (size_t i = 0; i < x.size(); ++i) {
-        if (!(step > 0) || !std::isfinite(x[i])) {
-            y[i] = x[i];
-            continue;
-        }
-        y[i] = std::nearbyint(x[i] / step) * step;
-    }
-}
-
 int64_t RemoveSingleSpikes(std::span<double> values, std::span<const int64_t> seconds, double amplitude,
                            double timeSeconds, bool relative) {
     if (values.size() != seconds.size()) throw Error("Spike filter: values and times differ in length");

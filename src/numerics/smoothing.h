@@ -1,6 +1,5 @@
 #pragma once
-// Value clean-up that keeps the time base: resolution-based smoothing, rounding to a step and the
-// single-spike filter.
+// Value clean-up that keeps the time base: resolution-based smoothing and the single-spike filter.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,9 +17,6 @@ double SignalResolution(std::span<const double> values);
 // unchanged. Returns the number of iterations run. scratch holds the previous copy.
 int32_t SmoothByResolution(std::span<const double> x, std::span<double> y, double threshold, int32_t decimals,
                            int32_t maxIterations, std::vector<double>& scratch);
-
-// Every value rounded to the nearest multiple of step (halves to even); step <= 0 copies.
-void RoundToMultiple(std::span<const double> x, std::span<double> y, double step);
 
 // Spike filter in place, left to right (a repaired point is the left neighbour of the next test).
 // seconds[i] are whole seconds of each point's time from any fixed origin. amplitude A, time T in
