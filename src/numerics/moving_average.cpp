@@ -21,19 +21,47 @@ struct TRunningSum {
     }
 };
 
-// One central pass from in to out (distinct storage).
+// The sum of in[lo .. hi), added in order.
+double WindowSum(const double* in, size_t lo, size_t hi) {
+    double sum = 0;
+    for (size_t i = lo; i < hi; ++i) sum += in[i];
+    return sum;
+}
+
+// One central pass from in to out (distinct storage): the window of p is max(0, p - back) ...
+// min(m - 1, p + ahead). Where the window is whole, the sum runs on (one value in, one out) and is
+// summed afresh every RefreshEvery points, so rounding cannot build up over millions of points.
 void CentralPass(const double* in, double* out, size_t m, size_t back, size_t ahead) {
-    TRunningSum sum;
-    // Window of point 0: 0 ... min(ahead, m - 1).
-    size_t hi = 0;  // one past the window's last point
-    size_t lo = 0;  // the window's first point
-    for (; hi < std::min(ahead, m - 1) + 1; ++hi) sum.Add(in[hi]);
-    for (size_t p = 0; p < m; ++p) {
-        const size_t wantHi = std::min(m, p + ahead + 1);
-        const size_t wantLo = p > back ? p - back : 0;
-        while (hi < wantHi) sum.Add(in[hi++]);
-        while (lo < wantLo) sum.Add(-in[lo++]);
-        out[p] = sum.Sum / static_cast<double>(hi - lo);
+    constexpr size_t RefreshEvery = 1024;
+    const size_t width = back + ahead + 1;
+    // Points whose window is cut at the start, whole, and cut at the end.
+    const size_t headEnd = std::min(m, back);
+    const size_t tailStart = m > ahead ? std::max(headEnd, m - ahead) : headEnd;
+    TRunningSum head;
+    size_t hi = 0;
+    for (size_t p = 0; p < headEnd; ++p) {
+        for (const size_t want = std::min(m, p + ahead + 1); hi < want; ++hi) head.Add(in[hi]);
+        out[p] = head.Sum / static_cast<double>(hi);
+    }
+    if (headEnd < tailStart) {
+        const double count = static_cast<double>(width);
+        double sum = WindowSum(in, headEnd - back, headEnd + ahead + 1);
+        out[headEnd] = sum / count;
+        for (size_t p = headEnd + 1; p < tailStart; ++p) {
+            if ((p - headEnd) % RefreshEvery == 0) sum = WindowSum(in, p - back, p + ahead + 1);
+            else sum += in[p + ahead] - in[p - back - 1];
+            out[p] = sum / count;
+        }
+    }
+    if (tailStart < m) {
+        // The window reaches the end: it only loses values from its start.
+        size_t lo = tailStart > back ? tailStart - back : 0;
+        TRunningSum tail;
+        tail.Add(WindowSum(in, lo, m));
+        for (size_t p = tailStart; p < m; ++p) {
+            for (const size_t want = p > back ? p - back : 0; lo < want; ++lo) tail.Add(-in[lo]);
+            out[p] = tail.Sum / static_cast<double>(m - lo);
+        }
     }
 }
 

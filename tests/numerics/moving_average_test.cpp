@@ -1,6 +1,8 @@
 // Central and trailing moving averages on cases worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/errors.h"
@@ -38,6 +40,29 @@ TEST(CentralMovingAverage, HandCases) {
         CentralMovingAverage(c.x, y, c.window, c.repeats, scratch);
         ASSERT_EQ(y.size(), c.expected.size()) << c.what;
         for (size_t i = 0; i < y.size(); ++i) EXPECT_NEAR(y[i], c.expected[i], 1e-14) << c.what << " point " << i;
+    }
+}
+
+TEST(CentralMovingAverage, MatchesTheWindowMeanWrittenOut) {
+    // Every point the plain mean of the points p - W/2 ... p + (W - W/2 - 1) that exist (W limited to
+    // 2m - 1), for short and long signals and windows, through the start, middle and end regions.
+    std::vector<double> scratch;
+    for (size_t m : {1u, 2u, 5u, 7u, 40u, 3000u}) {
+        std::vector<double> x(m);
+        for (size_t i = 0; i < m; ++i) x[i] = std::sin(0.7 * static_cast<double>(i)) * 100 + static_cast<double>(i % 13);
+        for (int64_t w : {1, 2, 3, 6, 11, 101, 5000}) {
+            std::vector<double> y(m);
+            CentralMovingAverage(x, y, w, 1, scratch);
+            const size_t width = std::min<size_t>(static_cast<size_t>(w), 2 * m - 1);
+            const size_t back = width / 2, ahead = width - back - 1;
+            for (size_t p = 0; p < m; ++p) {
+                const size_t lo = p > back ? p - back : 0, hi = std::min(m - 1, p + ahead);
+                double sum = 0;
+                for (size_t i = lo; i <= hi; ++i) sum += x[i];
+                const double expected = sum / static_cast<double>(hi - lo + 1);
+                ASSERT_NEAR(y[p], expected, 1e-11 * (1 + std::fabs(expected))) << "m=" << m << " W=" << w << " p=" << p;
+            }
+        }
     }
 }
 
