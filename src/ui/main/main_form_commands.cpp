@@ -22,6 +22,7 @@
 #include "ui/dialogs/create_pattern_graph_window.h"
 #include "ui/dialogs/event_form.h"
 #include "ui/dialogs/signal_definition_editor_form.h"
+#include "ui/dialogs/signal_filter_flow.h"
 #include "ui/main/file_reader_child.h"
 #include "ui/main/help_documents.h"
 #include "ui/main/my_project_frame.h"
@@ -86,16 +87,27 @@ void TMainForm::BuildCommands() {
     bar->addAction(Command(Cmd::MultiPatternChart));
     bar->addAction(Command(Cmd::DatToSignal));
     bar->addSeparator();
-    // "Filter": every entry waits for its action.
+    // "Filter": the entries whose actions are built run them on the active window; the rest wait.
     auto* filter = new QMenu(this);
     auto notBuilt = [](QMenu* m, const QString& caption, const QString& what) {
         QAction* a = m->addAction(caption);
         a->setEnabled(false);
         a->setToolTip(what + QStringLiteral(": not available yet in this version"));
     };
+    auto filterEntry = [this](QMenu* m, const QString& caption, TSignalFilterCommand command) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(SignalFilterActionName(command));
+        connect(a, &QAction::triggered, this, [this, command] {
+            try {
+                RunSignalFilter(*this, command);
+            } catch (const std::exception& e) {
+                ui_->ShowMessage({"Error", e.what(), MessageType::Error});
+            }
+        });
+    };
     QMenu* moving = filter->addMenu(QStringLiteral("Moving Average"));
-    notBuilt(moving, QStringLiteral("Central"), QStringLiteral("Moving average filters"));
-    notBuilt(moving, QStringLiteral("Previous"), QStringLiteral("Moving average filters"));
+    filterEntry(moving, QStringLiteral("Central"), TSignalFilterCommand::MovingAverageCentral);
+    filterEntry(moving, QStringLiteral("Previous"), TSignalFilterCommand::MovingAveragePrevious);
     QMenu* derivative = filter->addMenu(QStringLiteral("Derivative"));
     notBuilt(derivative, QStringLiteral("2 Point (ROC)"), QStringLiteral("Derivatives"));
     notBuilt(derivative, QStringLiteral("8 Point"), QStringLiteral("Derivatives"));
@@ -103,16 +115,22 @@ void TMainForm::BuildCommands() {
     notBuilt(pulse, QStringLiteral("Pulse Detection"), QStringLiteral("Heart-signal tools"));
     notBuilt(pulse, QStringLiteral("Pulse Per Minute"), QStringLiteral("Heart-signal tools"));
     QMenu* digital = filter->addMenu(QStringLiteral("Digital Filters"));
-    for (const QString& pass : {QStringLiteral("Low Pass"), QStringLiteral("High Pass")}) {
-        QMenu* m = digital->addMenu(pass);
-        for (const QString& f : {QStringLiteral("Butterworth"), QStringLiteral("FIR"), QStringLiteral("Kaiser")})
-            notBuilt(m, f, QStringLiteral("Digital filters"));
-    }
-    notBuilt(digital, QStringLiteral("Band Pass"), QStringLiteral("Digital filters"));
+    QMenu* low = digital->addMenu(QStringLiteral("Low Pass"));
+    filterEntry(low, QStringLiteral("Butterworth"), TSignalFilterCommand::ButterworthLowPass);
+    filterEntry(low, QStringLiteral("FIR"), TSignalFilterCommand::FirLowPass);
+    filterEntry(low, QStringLiteral("Kaiser"), TSignalFilterCommand::KaiserLowPass);
+    QMenu* high = digital->addMenu(QStringLiteral("High Pass"));
+    filterEntry(high, QStringLiteral("Butterworth"), TSignalFilterCommand::ButterworthHighPass);
+    filterEntry(high, QStringLiteral("FIR"), TSignalFilterCommand::FirHighPass);
+    filterEntry(high, QStringLiteral("Kaiser"), TSignalFilterCommand::KaiserHighPass);
+    filterEntry(digital, QStringLiteral("Band Pass"), TSignalFilterCommand::ButterworthBandPass);
     QMenu* processing = filter->addMenu(QStringLiteral("Signal Processing"));
-    for (const QString& f : {QStringLiteral("Average"), QStringLiteral("Round off"), QStringLiteral("Scale"),
-                             QStringLiteral("Single Spike Filter"), QStringLiteral("Smoothing"), QStringLiteral("Square")})
-        notBuilt(processing, f, QStringLiteral("Signal processing"));
+    notBuilt(processing, QStringLiteral("Average"), QStringLiteral("Signal processing"));
+    filterEntry(processing, QStringLiteral("Round off"), TSignalFilterCommand::RoundOff);
+    notBuilt(processing, QStringLiteral("Scale"), QStringLiteral("Signal processing"));
+    filterEntry(processing, QStringLiteral("Single Spike Filter"), TSignalFilterCommand::SingleSpikeFilter);
+    filterEntry(processing, QStringLiteral("Smoothing"), TSignalFilterCommand::Smoothing);
+    notBuilt(processing, QStringLiteral("Square"), QStringLiteral("Signal processing"));
     notBuilt(filter, QStringLiteral("Regression Curve Fit"), QStringLiteral("Regression curve fit"));
     notBuilt(filter, QStringLiteral("Level/Band Compare"), QStringLiteral("Level/band compare"));
     notBuilt(filter, QStringLiteral("Set Sampling Rate"), QStringLiteral("Re-timing a signal chart"));

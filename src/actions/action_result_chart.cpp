@@ -1,0 +1,62 @@
+#include "actions/action_result_chart.h"
+
+#include <charconv>
+
+#include "actions/action_signal.h"
+#include "charts/signal_chart_data.h"
+#include "core/errors.h"
+#include "model/signal_definition.h"
+#include "operations/history_codes.h"
+#include "operations/operation_history.h"
+#include "project/wavesifter_project.h"
+
+namespace ws {
+
+std::string ActionNumber(double value) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, r.ptr);
+}
+
+std::unique_ptr<TSignalChartData> MakeActionResultChart(const TActionSignal& input, std::span<const double> values,
+                                                        const TActionResultSpec& spec) {
+    if (!input.Document || !input.Definition) throw Error("No signal selected");
+    if (values.size() != input.Values.size()) throw Error("The result does not match the signal's points");
+    TSignalDocument& source = *input.Document;
+    auto chart = std::make_unique<TSignalChartData>();
+    chart->SetProject(source.Project());
+    if (source.HasFileName()) chart->SetNameToken(source.FileName());
+    TChartFileHeader* header = chart->Header0() ? chart->Header0() : chart->Headers().NewHeader();
+    if (const TChartFileHeader* h = source.Header0()) header->Recorder = h->Recorder;
+    header->Created = Now();
+    header->HeaderNumber33 = input.FirstTag;
+    header->HeaderNumber34 = input.FirstTag;
+
+    auto definition = input.Definition->Copy(false);
+    definition->Description = spec.Name;
+    if (spec.Decimals) definition->SetDecimals(*spec.Decimals);
+    const int32_t decimals = definition->Decimals;
+    auto diff = input.Definition->Copy(false);
+    diff->Description = "Diff";
+    diff->SetDecimals(decimals);
+    chart->AddSignal(std::move(definition));
+    chart->AddSignal(std::move(diff));
+
+    const size_t count = values.size();
+    ArrayOfSignalPoint& result = chart->PointArray(0);
+    ArrayOfSignalPoint& difference = chart->PointArray(1);
+    result.Reserve(static_cast<int32_t>(count));
+    difference.Reserve(static_cast<int32_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const double v = spec.RoundValues ? RoundToStep(decimals, 1, values[i]) : values[i];
+        result.Add(input.Numbers[i], v, input.Times[i]);
+        difference.Add(input.Numbers[i], v - input.Values[i], input.Times[i]);
+    }
+
+    THistoryList& history = chart->OperationHistory();
+    CopyHistory(history, source.OperationHistory());
+    if (!spec.HistoryText.empty()) AppendHistory(history, history::UnSaved, spec.HistoryCode, spec.HistoryText);
+    return chart;
+}
+
+} // namespace ws
