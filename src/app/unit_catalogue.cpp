@@ -27,6 +27,20 @@ void OpenUnitCatalogue(const std::filesystem::path& dataRoot) {
     SignalDefinitionManager().LoadOrCreateFile(UnitsFilePath(dataRoot));
 }
 
+void ReadUnitCatalogue(const std::filesystem::path& dataRoot) {
+    const std::filesystem::path file = UnitsFilePath(dataRoot);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) SignalDefinitionManager().LoadFile(file);
+}
+
+bool SaveUnitCatalogueIfChanged(const std::filesystem::path& dataRoot) {
+    const std::filesystem::path file = UnitsFilePath(dataRoot);
+    tSignalDefinitionManager& catalogue = SignalDefinitionManager();
+    if (!catalogue.ChangedSince(file)) return false;
+    catalogue.SaveFile(file);
+    return true;
+}
+
 char GroupSymbolOfText(const std::string& text) {
     if (Utf8Length(text) != 1) return ' ';
     if (!FitsCp1252(text))

@@ -15,6 +15,15 @@ namespace ws {
 // or written; the catalogue then stays as it was.
 void OpenUnitCatalogue(const std::filesystem::path& dataRoot);
 
+// Reads the data root's units.ini over the process-wide catalogue when the file exists, writing
+// nothing: for commands that only look at files. ws::Error naming the file when it cannot be read.
+void ReadUnitCatalogue(const std::filesystem::path& dataRoot);
+
+// Writes the process-wide catalogue to the data root's units.ini when it changed since it was read or
+// written there (units the files named, added while they were read), so that they survive a restart.
+// False when nothing had to be written; ws::Error naming the file when it cannot be written.
+bool SaveUnitCatalogueIfChanged(const std::filesystem::path& dataRoot);
+
 // A group to store: GroupIndex -1 creates one (with the default palette of a created group). The
 // colours go over the palette cell by cell; cells beyond its end are appended.
 struct TUnitGroupRequest {

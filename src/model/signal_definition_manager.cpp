@@ -339,6 +339,11 @@ void tSignalDefinitionManager::LoadFile(const std::filesystem::path& path) {
     LoadFromBytes(bytes);
     baselineFile_ = path;
     baselineBytes_ = std::move(bytes);
+    cleanBytes_ = SaveToBytes();
+}
+
+bool tSignalDefinitionManager::ChangedSince(const std::filesystem::path& path) const {
+    return baselineFile_ != path || SaveToBytes() != cleanBytes_;
 }
 
 void tSignalDefinitionManager::LoadOrCreateFile(const std::filesystem::path& path) {
@@ -368,6 +373,7 @@ void tSignalDefinitionManager::SaveFile(const std::filesystem::path& path) {
     std::string bytes = SaveToBytes();
     WriteFileAtomic(path, bytes);
     baselineFile_ = path;
+    cleanBytes_ = bytes;
     baselineBytes_ = std::move(bytes);
 }
 

@@ -33,6 +33,9 @@ public:
     void SaveFile(const std::filesystem::path& path);
     // The bytes SaveFile writes.
     std::string SaveToBytes() const;
+    // True when the catalogue holds what it did not when path was last read or written by it (a unit
+    // a file named was added while the file was read), or when it never read or wrote path.
+    bool ChangedSince(const std::filesystem::path& path) const;
     void LoadFromBytes(std::string_view bytes);
 
     int32_t GetGroupCount() const { return static_cast<int32_t>(groups_.size()); }
@@ -80,6 +83,8 @@ private:
     // The file as last read or written, to tell another program's change.
     std::filesystem::path baselineFile_;
     std::string baselineBytes_;
+    // This catalogue's own bytes at that moment.
+    std::string cleanBytes_;
 };
 
 // Colour texts of units.ini: "clRed" for the standard named colours, else "$" + 8 hex digits.

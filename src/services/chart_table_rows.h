@@ -7,6 +7,7 @@
 //   event charts: one row per event; pattern charts: one row per occurrence.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,19 @@ class TWavesifterResultData;
 // Date-times in the tables.
 inline constexpr const char* TableTimeFormat = "dd.mm.yyyy hh:nn:ss";
 
+// Walks a table's rows in order, each computed when it is reached: a walk keeps no table of rows, so
+// a table of millions of rows streams in the memory of one row.
+class TChartTableWalk {
+public:
+    virtual ~TChartTableWalk() = default;
+    // Moves to the next row and gives its time; false after the last row.
+    virtual bool Next(double& time) = 0;
+    // The cells of the row moved to (cells holds ColumnCount strings, overwritten in place).
+    virtual void Cells(std::vector<std::string>& cells) = 0;
+    // How far the walk got, in units of its own (rows or points) out of total.
+    virtual void Progress(int64_t& done, int64_t& total) const = 0;
+};
+
 class TChartTableRows {
 public:
     virtual ~TChartTableRows() = default;
@@ -33,10 +47,18 @@ public:
     virtual std::string Cell(int64_t row, int column) const = 0;
     // The time the row stands for (its point's or its item's start).
     virtual double RowTime(int64_t row) const = 0;
+    // The rows in order; by default through Cell and RowTime.
+    virtual std::unique_ptr<TChartTableWalk> Walk() const;
 };
 
-// The text of a value with the signal's decimals (empty for NaN).
+// The text of a value with the signal's decimals (empty for NaN): FormatFixed of the value rounded
+// to its decimals, written quickly for the common case.
 std::string TableValueText(double value, int decimals, const RegionalSettings& rs = Regional());
+void AppendTableValue(std::string& out, double value, int decimals, const RegionalSettings& rs);
+// A time as FormatDateTime(TableTimeFormat) writes it.
+void AppendTableTime(std::string& out, double time, const RegionalSettings& rs);
+// A measurement number as MeasurementNumberText writes it.
+void AppendMeasurementNumber(std::string& out, int32_t number);
 
 class TSignalTableRows : public TChartTableRows {
 public:
@@ -47,23 +69,48 @@ public:
     int64_t RowCount() const override { return points_.Count(); }
     std::string Cell(int64_t row, int column) const override;
     double RowTime(int64_t row) const override;
+    std::unique_ptr<TChartTableWalk> Walk() const override;
     bool HasDiff() const { return hasDiff_; }
-    // The point of signal 1 shown in the row, -1 for an empty cell.
+    // The point of signal 1 shown in the row, -1 for an empty cell: the k-th point of signal 0 at a
+    // time shows the k-th point of signal 1 at that same time (found by search, no table kept).
     int32_t DiffIndex(int64_t row) const;
 
 private:
+    friend class TSignalTableWalk;
+    std::string PointCell(const SignalPoint& p, int column) const;
+
     const ArrayOfSignalPoint& points_;
     const ArrayOfSignalPoint* second_ = nullptr;
     int decimals_ = 0, secondDecimals_ = 0;
     bool hasDiff_ = false;
     std::string signalTitle_, diffTitle_;
-    std::vector<int32_t> diff_;
     RegionalSettings rs_;
 };
 
-// The rows of a table of several channels merged by time: one row per distinct time, in order; the
-// row's measurement number is that of its first channel with a point there; Cells holds, row by row,
-// the point of each channel shown in the row (-1 for an empty cell).
+// Several channels merged by time, row by row: one row per distinct time, in order; the row's
+// measurement number is that of its first channel with a point there; a channel's cell is the point
+// shown in the row (-1 for an empty cell). A repeated time within a channel has no row of its own.
+class TTimeMergeCursor {
+public:
+    explicit TTimeMergeCursor(std::vector<const ArrayOfSignalPoint*> arrays);
+    // Moves to the next row; false after the last.
+    bool Next();
+    double Time() const { return time_; }
+    int32_t Number() const { return number_; }
+    int32_t Cell(size_t channel) const { return cells_[channel]; }
+    // Points passed of all channels' points.
+    int64_t Passed() const;
+    int64_t Total() const { return total_; }
+
+private:
+    std::vector<const ArrayOfSignalPoint*> arrays_;
+    std::vector<int32_t> next_, cells_;
+    double time_ = 0;
+    int32_t number_ = 0;
+    int64_t total_ = 0;
+};
+
+// The whole merge as a table: Cells holds, row by row, the point of each channel shown in the row.
 struct TMergedRows {
     std::vector<double> Times;
     std::vector<int32_t> Numbers;
@@ -78,20 +125,25 @@ public:
                      std::vector<int> decimals, const RegionalSettings& rs = Regional());
     int ColumnCount() const override { return static_cast<int>(arrays_.size()) + 3; }
     std::string ColumnTitle(int column) const override;
-    int64_t RowCount() const override { return static_cast<int64_t>(times_.size()); }
+    // Reaching rows by number merges the whole table once, on first use; Walk needs no such table.
+    int64_t RowCount() const override { return Index().Times.size(); }
     std::string Cell(int64_t row, int column) const override;
     double RowTime(int64_t row) const override;
-    int32_t RowNumber(int64_t row) const { return numbers_[static_cast<size_t>(row)]; }
+    std::unique_ptr<TChartTableWalk> Walk() const override;
+    int32_t RowNumber(int64_t row) const { return Index().Numbers[static_cast<size_t>(row)]; }
     // The point of channel c shown in the row, -1 for an empty cell.
     int32_t CellIndex(int64_t row, int channel) const;
 
 private:
+    friend class TMergedTableWalk;
+    const TMergedRows& Index() const;
+    std::string ValueCell(size_t channel, int32_t point) const;
+
     std::vector<const ArrayOfSignalPoint*> arrays_;
     std::vector<std::string> titles_;
     std::vector<int> decimals_;
-    std::vector<double> times_;
-    std::vector<int32_t> numbers_;
-    std::vector<int32_t> cells_;  // row-major, one per channel
+    mutable std::once_flag indexed_;
+    mutable TMergedRows index_;
     RegionalSettings rs_;
 };
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -87,6 +88,28 @@ bool InRange(double t, const TGridExportRange& range) {
 
 std::string LineOf(std::vector<std::string>& cells, char separator) { return Utf8ToCp1252(CsvLine(cells, separator)); }
 
+// LineOf appended in place: plain ASCII cells (numbers, times) are copied as they are, others converted.
+void AppendLine(std::string& out, const std::vector<std::string>& cells, char separator) {
+    for (size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0) out += separator;
+        out += '"';
+        const std::string& cell = cells[c];
+        const bool ascii = std::all_of(cell.begin(), cell.end(), [](char ch) { return (ch & 0x80) == 0; });
+        const std::string converted = ascii ? std::string() : Utf8ToCp1252(cell);
+        const std::string& text = ascii ? cell : converted;
+        if (text.find('"') == std::string::npos) {
+            out += text;
+        } else {
+            for (char ch : text) {
+                if (ch == '"') out += '"';
+                out += ch;
+            }
+        }
+        out += '"';
+    }
+    out += "\r\n";
+}
+
 } // namespace
 
 TGridExportResult ExportGrid(const TChartTableRows& rows, const std::filesystem::path& file, char separator,
@@ -98,16 +121,23 @@ TGridExportResult ExportGrid(const TChartTableRows& rows, const std::filesystem:
         std::vector<std::string> cells(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c) cells[static_cast<size_t>(c)] = rows.ColumnTitle(c);
         std::string buffer = LineOf(cells, separator);
-        const int64_t count = rows.RowCount();
-        for (int64_t r = 0; r < count; ++r) {
-            if (progress && r % ProgressRows == 0 && !progress(r, count)) {
-                result.Cancelled = true;
-                result.Export = {false, ExportFailedMessage, {"Cancelled"}};
-                return result;  // the temporary goes, the target stays as it was
+        const std::unique_ptr<TChartTableWalk> walk = rows.Walk();
+        const bool ranged = range.From || range.To;
+        double time = 0;
+        for (int64_t r = 0;; ++r) {
+            if (progress && r % ProgressRows == 0) {
+                int64_t done = 0, total = 0;
+                walk->Progress(done, total);
+                if (!progress(done, total)) {
+                    result.Cancelled = true;
+                    result.Export = {false, ExportFailedMessage, {"Cancelled"}};
+                    return result;  // the temporary goes, the target stays as it was
+                }
             }
-            if ((range.From || range.To) && !InRange(rows.RowTime(r), range)) continue;
-            for (int c = 0; c < columns; ++c) cells[static_cast<size_t>(c)] = rows.Cell(r, c);
-            buffer += LineOf(cells, separator);
+            if (!walk->Next(time)) break;
+            if (ranged && !InRange(time, range)) continue;
+            walk->Cells(cells);
+            AppendLine(buffer, cells, separator);
             ++result.Rows;
             if (buffer.size() >= FlushBytes) {
                 out.Write(buffer);

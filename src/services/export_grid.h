@@ -27,7 +27,8 @@ struct TGridExportRange {
     std::optional<double> From, To;  // rows whose time lies outside [From, To] are left out
 };
 
-// Called every few thousand rows with the rows written so far; returning false cancels the export.
+// Called every few thousand rows with how far the table's walk got (done of total, in rows or points);
+// returning false cancels the export.
 using GridExportProgress = std::function<bool(int64_t written, int64_t total)>;
 
 struct TGridExportResult {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/command_projects.h"
 #include "app/text_import.h"
 #include "charts/document_factory.h"
 #include "charts/signal_document.h"
 #include "core/errors.h"
 #include "core/regional_settings.h"
+#include "core/user_interface.h"
 #include "project/single_file_project.h"
 #include "support/dir_snapshot.h"
 #include "support/import_support.h"
@@ -115,4 +118,38 @@ TEST_F(TextImportTest, AnExistingProjectIsKeptUnlessOverwriteIsAsked) {
     TTextImportRequest again = Request(source, "Trip");
     again.Overwrite = true;
     EXPECT_NE(ImportTextFile(projects_.Manager(), again).Project, nullptr);
+}
+
+// A long import reports its progress as it reads and stops when the operation is stopped, leaving no
+// data file and no project.
+TEST_F(TextImportTest, ProgressMovesAndAStopLeavesNothing) {
+    std::string text = "Nr;Time;Temp;Depth\r\n";
+    for (int i = 1; i <= 20000; ++i)  // 4096 lines between progress reports: several reports
+        text += std::to_string(i) + ";01.06.2009 12:00:00;10,5;3,1\r\n";
+    const fs::path source = dir_.Write("long.txt", text);
+    std::vector<double> seen;
+    TTextImportRequest r = Request(source, "Long");
+    r.Progress = [&](int64_t done, int64_t total) {
+        seen.push_back(static_cast<double>(done) / static_cast<double>(total));
+        return true;
+    };
+    ASSERT_NE(ImportTextFile(projects_.Manager(), r).Project, nullptr);
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+
+    // Stopped at the third report: cancelled, and the project folder holds nothing of it.
+    const auto before = wstest::SnapshotOf(home_);
+    SetStopTrip("Import", 3);
+    EXPECT_THROW(ImportTextFile(projects_.Manager(), Request(source, "Stopped")), eCancelled);
+    ClearStopTrip();
+    ClearStopRequest();
+    EXPECT_FALSE(fs::exists(home_ / "Projects" / "SFP" / "Stopped"));
+    EXPECT_EQ(wstest::SnapshotOf(home_), before) << wstest::SnapshotDifference(before, wstest::SnapshotOf(home_));
+
+    // The cancel of the request's own progress does the same.
+    TTextImportRequest cancelled = Request(source, "Cancelled");
+    cancelled.Progress = [](int64_t done, int64_t) { return done == 0; };
+    EXPECT_THROW(ImportTextFile(projects_.Manager(), cancelled), eCancelled);
+    EXPECT_FALSE(fs::exists(home_ / "Projects" / "SFP" / "Cancelled"));
 }

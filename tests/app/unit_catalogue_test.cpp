@@ -113,6 +113,52 @@ TEST_F(UnitCatalogueTest, AddedUnitIsReadByANewProcessAndALoggerFileNamingItReso
     EXPECT_EQ(plain.Definition(0)->Unit->GetGroup()->GetName(), "Oxygen");
 }
 
+// A unit made while a logger file is read (its channel names no unit of the catalogue) is written to
+// units.ini, so the next start has it; an unchanged catalogue writes nothing.
+TEST_F(UnitCatalogueTest, UnitsMadeWhileReadingAFileAreKeptForTheNextStart) {
+    SetSignalDefinitionManager(std::make_unique<tSignalDefinitionManager>());
+    OpenUnitCatalogue(dir.path());
+    const std::string opened = ReadFileBytes(File());
+    EXPECT_FALSE(SaveUnitCatalogueIfChanged(dir.path()));
+    EXPECT_EQ(ReadFileBytes(File()), opened);
+
+    // The built-in catalogue has no "Dissolved oxygen": reading the file makes group "Oxygen" with it.
+    tDATChartData doc;
+    doc.Load(dir.Write("oxygen.DAT", kOxygenDat));
+    const SignalUnitPtr made = doc.Definition(0)->Unit;
+    ASSERT_EQ(made->GetGroup()->GetName(), "Oxygen");
+    EXPECT_TRUE(SaveUnitCatalogueIfChanged(dir.path()));
+    EXPECT_FALSE(SaveUnitCatalogueIfChanged(dir.path()));  // written once
+
+    const auto restarted = Restarted();
+    const int32_t g = GroupIndex(*restarted, "Oxygen");
+    ASSERT_GE(g, 0);
+    ASSERT_EQ(restarted->GetGroup(g)->GetUnitCount(), 1);
+    EXPECT_EQ(restarted->GetGroup(g)->GetUnit(0)->GetName(), "Dissolved oxygen");
+    EXPECT_EQ(restarted->GetGroup(g)->GetUnit(0)->GetSymbol(), "mg/l");
+    // The same file read after the restart resolves to the kept unit instead of making another.
+    const int32_t groups = restarted->GetGroupCount();
+    tDATChartData again(restarted.get());
+    again.Load(dir.path() / "oxygen.DAT");
+    EXPECT_EQ(again.Definition(0)->Unit, restarted->GetGroup(g)->GetUnit(0));
+    EXPECT_EQ(restarted->GetGroupCount(), groups);
+    SetSignalDefinitionManager(nullptr);
+}
+
+// Commands that only look at files read the catalogue and never write it.
+TEST_F(UnitCatalogueTest, ReadingTheCatalogueWritesNothing) {
+    SetSignalDefinitionManager(std::make_unique<tSignalDefinitionManager>());
+    ReadUnitCatalogue(dir.path());
+    EXPECT_FALSE(fs::exists(File()));  // missing: the built-in catalogue, no file made
+    Open();
+    AddOxygenUnit();
+    const std::string written = ReadFileBytes(File());
+    ReadUnitCatalogue(dir.path());
+    EXPECT_NE(SignalDefinitionManager().FindOrCreateUnit("", "Dissolved oxygen", false, "DO", "mg/l"), nullptr);
+    EXPECT_EQ(ReadFileBytes(File()), written);
+    SetSignalDefinitionManager(nullptr);
+}
+
 TEST_F(UnitCatalogueTest, EditedAndDeletedItemsReachTheFile) {
     Open();
     const TUnitCatalogueResult u = AddOxygenUnit();
