@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using wstest::TestUpdateServer;
 
-// The list date of the files offered: 2023-01-01 as a day number (45,292).
+// The list date of the files offered: 2024-01-01 as a day number (45,292).
 const char* const ListDate = "45292";
 
 class UpdateTest : public ::testing::Test {
