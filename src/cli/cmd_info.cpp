@@ -1,7 +1,11 @@
 // wavesifter-cli info PATH [--json] [--summary]: what a data or chart file holds.
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/data_root_request.h"
+#include "app/unit_catalogue.h"
 #include "charts/document_factory.h"
 #include "cli/command.h"
 #include "services/chart_info.h"
@@ -18,6 +22,7 @@ struct InfoOptions {
     std::string path;
     bool json = false;
     bool summary = false;
+    std::optional<std::string> home;
 };
 
 void PrintWarnings(const tDATChartData& doc) {
@@ -40,6 +45,8 @@ nlohmann::json DamagedChartInfo(const std::filesystem::path& path, bool summary)
 
 void RunInfo(const InfoOptions& o) {
     const std::filesystem::path path(o.path);
+    // The units a file names resolve to the user's catalogue, which is only read here.
+    ReadUnitCatalogue(DataRootForHomeOption(o.home));
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         throw Error("\"" + path.string() + "\" is a folder, not a data or chart file");
@@ -85,6 +92,7 @@ const bool reg = RegisterCommand("info", "Show what a DAT or chart file holds", 
     sub.add_option("path", opts->path, "DAT or chart file")->required();
     sub.add_flag("--json", opts->json, "One JSON object on stdout");
     sub.add_flag("--summary", opts->summary, "Read the headers and definitions only, not the points");
+    sub.add_option("--home", opts->home, "Data root whose unit catalogue names the units (default: WAVESIFTER_HOME, ...)");
     sub.callback([opts] { RunInfo(*opts); });
 });
 

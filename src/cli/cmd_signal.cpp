@@ -2,8 +2,12 @@
 // signal of a logger file as a signal chart. From a project the chart is saved into the project.
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/data_root_request.h"
 #include "app/signal_chart.h"
+#include "app/unit_catalogue.h"
 #include "cli/cli_user_interface.h"
 #include "cli/command.h"
 
@@ -16,9 +20,12 @@ struct SignalOptions {
     std::string output;
     int signal = 0;
     bool progress = false;
+    std::optional<std::string> home;
 };
 
 void RunSignal(const SignalOptions& o) {
+    // The units a file names resolve to the user's catalogue, which is only read here.
+    ReadUnitCatalogue(DataRootForHomeOption(o.home));
     TSignalChartRequest request;
     request.Input = o.input;
     request.Output = o.output;
@@ -39,6 +46,7 @@ const bool reg = RegisterCommand("signal", "DAT window to Signal chart: a logger
     sub.add_option("input", o->input, "DAT logger file or single-file project (SFP)")->required();
     sub.add_option("-o,--output", o->output, "Signal chart to write (with a project: its name in the project folder)");
     sub.add_option("--signal", o->signal, "Signal index (0 = first)");
+    sub.add_option("--home", o->home, "Data root whose unit catalogue names the units (default: WAVESIFTER_HOME, ...)");
     sub.add_flag("--progress", o->progress, "Show progress on stderr even when it is not a terminal");
     sub.callback([o] { RunSignal(*o); });
 });

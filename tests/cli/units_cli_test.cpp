@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,41 @@ TEST_F(UnitsCliTest, AddedGroupAndUnitAreListedByTheNextRunAndCanBeDeleted) {
     EXPECT_TRUE((*Group(Catalogue(), "Water chemistry"))["units"].empty());
     ASSERT_EQ(Cli("units --delete-group 'Water chemistry'").exitCode, 0);
     EXPECT_EQ(Catalogue().size(), 19u);
+}
+
+// info and signal name the units of a logger file from the home folder's catalogue: a channel naming
+// the user's unit takes it (its group), where the built-in catalogue alone makes a group of the
+// channel's name; neither command writes units.ini.
+TEST_F(UnitsCliTest, InfoAndSignalResolveAFilesUnitToTheUsersUnit) {
+    const fs::path dat = dir_ / "oxygen.DAT";
+    {
+        std::ofstream f(dat, std::ios::binary);
+        f << "#2\tFile type:\t1\r\n#3\tColumns:\t3\r\n#4\tChannels:\t1\r\n#5\tField Separation:\t0\r\n"
+             "#6\tDecimal point:\t1\r\n#7\tDate def.:\t0\t0\r\n#8\tTime def.:\t0\r\n"
+             "#99\tDissolved oxygen\tOxygen(mg/l)\tDO(mg/l)\t2\t1\r\n"
+             "1\t01.06.2009 12:00:00\t7.5\r\n2\t01.06.2009 12:01:00\t7.25\r\n";
+    }
+    const auto groupOf = [&](const std::string& extra) {
+        const CliRun r = Cli("info --json " + extra + Quote(dat.string()));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return nlohmann::json::parse(r.out)["signals"][0]["group"].get<std::string>();
+    };
+    const fs::path other = dir_ / "other-home";
+    EXPECT_EQ(groupOf("--home " + Quote(other.string()) + " "), "Oxygen");  // built-in units only
+    EXPECT_FALSE(fs::exists(other / "settings" / "units.ini"));
+
+    ASSERT_EQ(Cli("units --add-group 'Water chemistry' --symbol W").exitCode, 0);
+    ASSERT_EQ(Cli("units --add-unit 'Water chemistry:Dissolved oxygen' --short DO --symbol mg/l").exitCode, 0);
+    const std::string written = wstest::ReadAll(UnitsFile());
+    EXPECT_EQ(groupOf(""), "Water chemistry");  // the home folder of WAVESIFTER_HOME
+    EXPECT_EQ(groupOf("--home " + Quote((dir_ / "home").string()) + " "), "Water chemistry");
+
+    const CliRun signal = Cli("signal " + Quote(dat.string()) + " -o " + Quote((dir_ / "oxygen.SDX").string()));
+    ASSERT_EQ(signal.exitCode, 0) << signal.err;
+    const CliRun chart = Cli("info --json " + Quote((dir_ / "oxygen.SDX").string()));
+    ASSERT_EQ(chart.exitCode, 0) << chart.err;
+    EXPECT_NE(chart.out.find("Water chemistry"), std::string::npos);
+    EXPECT_EQ(wstest::ReadAll(UnitsFile()), written);
 }
 
 TEST_F(UnitsCliTest, RefusedRequestsSayWhyAndLeaveTheFileAsItWas) {

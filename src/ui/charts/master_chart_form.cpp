@@ -893,14 +893,17 @@ TTableExportResult TMasterChartForm::ExportTable(const QString& fileName) {
     request.Output = PathOf(fileName);
     request.PatternSignal = TableSignal();
     TTableExportResult result;
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        result = RunTableExport(request);
-        QApplication::restoreOverrideCursor();
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        result.Export = {false, ExportFailedMessage, {e.what()}};
+    // A table of millions of rows takes a while: the export runs as an operation with its progress
+    // and cancel; a cancelled export leaves no file.
+    const TOperationOutcome outcome =
+        main_.RunTaskFlow("Export Table", {{"Exporting table", [&] { result = RunTableExport(request); }}});
+    if (outcome.Kind == TOperationOutcomeKind::Cancelled) {
+        result = {};
+        result.Cancelled = true;
+        result.Export = {false, ExportFailedMessage, {"Cancelled"}};
+        return result;
     }
+    if (outcome.Kind == TOperationOutcomeKind::Failed) result.Export = {false, ExportFailedMessage, {outcome.Message}};
     std::string text;
     for (const std::string& line : result.Export.Detail) text += line + "\n";
     text += result.Export.Message;

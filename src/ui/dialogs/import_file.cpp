@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "import/text_line_reader.h"
 #include "model/signal_definition_manager.h"
 #include "model/signal_unit_group.h"
+#include "ui/dialogs/import_channel_definition_window.h"
 #include "ui/main/qt_util.h"
 
 namespace ws::ui {
@@ -119,6 +121,12 @@ TImportFile::TImportFile(tSignalDefinitionManager& catalogue, std::function<fs::
     channels_->verticalHeader()->hide();
     channels_->setMinimumHeight(110);
     layout->addWidget(channels_);
+    auto* defineRow = new QHBoxLayout;
+    define_ = new QPushButton(QStringLiteral("Define Channel..."), this);
+    define_->setToolTip(QStringLiteral("The unit, decimals and axis of the selected value column (or double-click it)"));
+    defineRow->addWidget(define_);
+    defineRow->addStretch(1);
+    layout->addLayout(defineRow);
 
     status_ = new QLabel(this);
     layout->addWidget(status_);
@@ -149,6 +157,8 @@ TImportFile::TImportFile(tSignalDefinitionManager& catalogue, std::function<fs::
         }
     });
     connect(nameEdit_, &QLineEdit::textChanged, this, [this] { RefreshState(); });
+    connect(define_, &QPushButton::clicked, this, [this] { DefineChannel(std::max(0, channels_->currentRow())); });
+    connect(channels_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { DefineChannel(row); });
     connect(separator_, &QComboBox::currentIndexChanged, this, [this] { SeparatorChosen(); });
     connect(dateTimeColumns_, &QComboBox::currentIndexChanged, this, [this] { DateTimeColumnsChosen(); });
     connect(decimal_, &QComboBox::currentIndexChanged, this, [this] { DecimalChosen(); });
@@ -198,14 +208,7 @@ void TImportFile::BuildChannelRows() {
         channels_->setItem(row, ColColumn, column);
         // The catalogue's units by group; the first unit is proposed.
         auto* unit = new QComboBox(channels_);
-        for (int32_t g = 0; g < catalogue_.GetGroupCount(); ++g) {
-            const SignalUnitGroupPtr group = catalogue_.GetGroup(g);
-            for (int32_t u = 0; u < group->GetUnitCount(); ++u) {
-                const SignalUnitPtr su = group->GetUnit(u);
-                unit->addItem(Q(group->GetName() + " / " + su->GetName() + " (" + su->GetSymbol() + ")"),
-                              Q(su->GetName()));
-            }
-        }
+        FillUnitCombo(*unit);
         channels_->setCellWidget(row, ColUnit, unit);
         auto* decimals = new QSpinBox(channels_);
         decimals->setRange(0, TImportDataReader::MaxDecimals);
@@ -214,6 +217,63 @@ void TImportFile::BuildChannelRows() {
         channels_->setCellWidget(row, ColInverted, new QCheckBox(channels_));
     }
     channels_->resizeColumnToContents(ColColumn);
+}
+
+void TImportFile::FillUnitCombo(QComboBox& combo) const {
+    for (int32_t g = 0; g < catalogue_.GetGroupCount(); ++g) {
+        const SignalUnitGroupPtr group = catalogue_.GetGroup(g);
+        for (int32_t u = 0; u < group->GetUnitCount(); ++u) {
+            const SignalUnitPtr su = group->GetUnit(u);
+            combo.addItem(Q(group->GetName() + " / " + su->GetName() + " (" + su->GetSymbol() + ")"), Q(su->GetName()));
+        }
+    }
+}
+
+SignalUnitPtr TImportFile::RowUnit(int row) const {
+    const auto* combo = static_cast<QComboBox*>(channels_->cellWidget(row, ColUnit));
+    int index = combo ? combo->currentIndex() : -1;
+    // The combo lists the catalogue's units in its order.
+    for (int32_t g = 0; index >= 0 && g < catalogue_.GetGroupCount(); ++g) {
+        const SignalUnitGroupPtr group = catalogue_.GetGroup(g);
+        if (index < group->GetUnitCount()) return group->GetUnit(index);
+        index -= group->GetUnitCount();
+    }
+    return nullptr;
+}
+
+void TImportFile::SetRowUnit(int row, const SignalUnitPtr& unit) {
+    auto* combo = static_cast<QComboBox*>(channels_->cellWidget(row, ColUnit));
+    int index = 0;
+    for (int32_t g = 0; g < catalogue_.GetGroupCount(); ++g) {
+        const SignalUnitGroupPtr group = catalogue_.GetGroup(g);
+        for (int32_t u = 0; u < group->GetUnitCount(); ++u, ++index)
+            if (group->GetUnit(u) == unit) {
+                combo->setCurrentIndex(index);
+                return;
+            }
+    }
+}
+
+bool TImportFile::DefineChannel(int row) {
+    if (row < 0 || row >= channels_->rowCount()) return false;
+    if (!channelWindow_) channelWindow_ = new TImportChannelDefinitionWindow(catalogue_, editUnits_, this);
+    auto* decimals = static_cast<QSpinBox*>(channels_->cellWidget(row, ColDecimals));
+    auto* inverted = static_cast<QCheckBox*>(channels_->cellWidget(row, ColInverted));
+    const bool ok = channelWindow_->Execute(row + 1, RowUnit(row), decimals->value(), inverted->isChecked());
+    // The unit settings may have added units: every row lists the catalogue again, keeping its unit.
+    for (int r = 0; r < channels_->rowCount(); ++r) {
+        const SignalUnitPtr kept = RowUnit(r);
+        auto* combo = static_cast<QComboBox*>(channels_->cellWidget(r, ColUnit));
+        const QSignalBlocker block(combo);
+        combo->clear();
+        FillUnitCombo(*combo);
+        SetRowUnit(r, kept);
+    }
+    if (!ok) return false;
+    SetRowUnit(row, channelWindow_->GetUnit());
+    decimals->setValue(channelWindow_->GetDecimals());
+    inverted->setChecked(channelWindow_->GetInverted());
+    return true;
 }
 
 QString TImportFile::ColumnTitle(int column) const {

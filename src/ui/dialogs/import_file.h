@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/text_import.h"
+#include "ui/dialogs/select_unit_panel.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,6 +27,8 @@ class tSignalDefinitionManager;
 
 namespace ws::ui {
 
+class TImportChannelDefinitionWindow;
+
 class TImportFile : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +38,11 @@ public:
 
     // The request as the dialog's fields say (Overwrite set when the user agreed to replace a project).
     TTextImportRequest Request() const;
+    // The "<-" of the channel definition dialog's unit selector opens the unit settings through this.
+    void SetUnitEditor(TSelectUnitPanel::EditUnits editUnits) { editUnits_ = std::move(editUnits); }
+    // The channel definition dialog for a value column (from "Define Channel..." or a double-click):
+    // on OK the row takes its unit, decimals and axis. False when cancelled.
+    bool DefineChannel(int row);
     // What OK does: checks the fields (the status line says what is missing) and asks before replacing.
     bool TryAccept();
 
@@ -60,6 +68,9 @@ public:
     QTableWidget* Channels() const { return channels_; }
     QLabel* Status() const { return status_; }
     QPushButton* OkButton() const { return ok_; }
+    QPushButton* DefineButton() const { return define_; }
+    TImportChannelDefinitionWindow* ChannelWindow() const { return channelWindow_; }
+    SignalUnitPtr RowUnit(int row) const;
 
 private:
     void BuildChannelRows();
@@ -70,6 +81,8 @@ private:
     void DateTimeColumnsChosen();
     void DecimalChosen();
     QString ColumnTitle(int column) const;
+    void FillUnitCombo(QComboBox& combo) const;
+    void SetRowUnit(int row, const SignalUnitPtr& unit);
 
     tSignalDefinitionManager& catalogue_;
     std::function<std::filesystem::path(const std::string&)> sfpFor_;
@@ -96,6 +109,9 @@ private:
     QTableWidget* channels_;
     QLabel* status_;
     QPushButton* ok_;
+    QPushButton* define_;
+    TSelectUnitPanel::EditUnits editUnits_;
+    TImportChannelDefinitionWindow* channelWindow_ = nullptr;  // made on first use and kept
 };
 
 } // namespace ws::ui

@@ -68,6 +68,7 @@ TMainForm::TMainForm(const fs::path& dataRoot, QWidget* parent) : QMainWindow(pa
     }
     try {
         OpenUnitCatalogue(root_);
+        unitsOpen_ = true;
     } catch (const std::exception& e) {
         // The built-in catalogue stays; the reason is shown once the window is up.
         QTimer::singleShot(0, this, [this, message = std::string(e.what())] {
@@ -369,7 +370,19 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     } catch (const std::exception& e) {
         ui_->ShowMessage({"Settings", e.what(), MessageType::Error});
     }
+    KeepAddedUnits();
     event->accept();
+}
+
+void TMainForm::KeepAddedUnits() {
+    if (!unitsOpen_) return;  // a file that could not be read at start is left as it is
+    try {
+        SaveUnitCatalogueIfChanged(root_);
+        unitsWriteFailed_ = false;
+    } catch (const std::exception& e) {
+        if (!unitsWriteFailed_) ui_->ShowMessage({"Unit catalogue", e.what(), MessageType::Error});
+        unitsWriteFailed_ = true;
+    }
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event) {

@@ -174,6 +174,9 @@ private:
     // Runs a command flow that starts operations: commands wait meanwhile, the status window shows
     // their progress, and an error the flow raises is shown. False when another operation runs.
     bool RunOperationFlow(const char* caption, const std::function<void()>& flow);
+    // Writes units.ini when reading files or an analysis added units to the catalogue, so that they
+    // are there after a restart; a failed write is told once.
+    void KeepAddedUnits();
 
     std::filesystem::path root_;
     std::unique_ptr<TProgramSettings> settings_;
@@ -205,6 +208,9 @@ private:
     QPointer<TOperationHistoryWindow> history_;
     QPointer<TProjectInformationWindow> information_;
     bool operationRunning_ = false;
+    // units.ini was read or written at start: only then may the catalogue be written over it.
+    bool unitsOpen_ = false;
+    bool unitsWriteFailed_ = false;
     bool terminating_ = false;
     QString title_;
 };

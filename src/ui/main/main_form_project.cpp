@@ -13,6 +13,7 @@
 #include "app/operation_manager.h"
 #include "app/remove_project_file.h"
 #include "app/text_import.h"
+#include "app/unit_catalogue.h"
 #include "charts/signal_document.h"
 #include "core/errors.h"
 #include "core/program_settings.h"
@@ -25,6 +26,7 @@
 #include "project/single_file_project.h"
 #include "ui/charts/master_chart_form.h"
 #include "ui/dialogs/import_file.h"
+#include "ui/dialogs/signal_definition_editor_form.h"
 #include "ui/main/my_project_frame.h"
 #include "ui/main/project_dialogs.h"
 #include "ui/main/project_pickers.h"
@@ -180,6 +182,13 @@ bool TMainForm::ImportTextFileDialog() {
                             {{DialogButton::Yes, DialogButton::No}, DialogButton::No}) == DialogButton::Yes;
         },
         this);
+    // The unit selector's "<-" opens the unit settings, as Settings > Units does.
+    dialog.SetUnitEditor([this, &dialog](const SignalUnitPtr& selected) {
+        TUnitCatalogueEditor catalogue = DataRootUnitCatalogue(root_);
+        TSignalDefinitionEditorForm editor(&dialog);
+        editor.Edit(catalogue, *ui_, selected);
+        return editor.SelectedUnit();
+    });
     if (ui_->ExecDialog(&dialog) != QDialog::Accepted) return false;
     const TTextImportRequest request = dialog.Request();
     TTextImportResult result;
@@ -244,6 +253,7 @@ TOperationOutcome TMainForm::RunTaskFlow(const std::string& name, std::vector<TO
     }
     ui_->EndOperationDisplay();
     SetOperationRunning(false);
+    KeepAddedUnits();
     RefreshMainWindow();
     return outcome;
 }
@@ -261,6 +271,7 @@ bool TMainForm::RunOperationFlow(const char* caption, const std::function<void()
     }
     ui_->EndOperationDisplay();
     SetOperationRunning(false);
+    KeepAddedUnits();
     RefreshMainWindow();
     return ok;
 }

@@ -7,6 +7,7 @@
 
 #include "charts/signal_chart_data.h"
 #include "core/regional_settings.h"
+#include "core/user_interface.h"
 #include "model/signal_definition_manager.h"
 #include "services/export_grid.h"
 #include "support/cli_process.h"
@@ -103,6 +104,30 @@ private slots:
             QVERIFY2(run.exitCode == 0, run.err.c_str());
             QCOMPARE(wstest::ReadAll(cli), wstest::ReadAll(mine));
         }
+    }
+
+    // The export runs as an operation: a stop while it writes cancels it, with no file and no message.
+    void aStoppedExportLeavesNoFile() {
+        wstest::Workbench wb(wstest::Workbench::Hidden);
+        wb.OpenSample("stop.DAT", 50);
+        const auto data = wstest::WindowsOf<TChartChild>(wb.w);
+        QVERIFY(!data.empty());
+        wb.w.Ui().ClearMessageLog();
+        const fs::path out = wb.root.parent_path() / "stopped.CSV";
+        ws::SetStopTrip("export", 1);  // the stop arrives at the first progress report
+        const TTableExportResult r = data.front()->ExportTable(QString::fromStdString(out.string()));
+        ws::ClearStopTrip();
+        ws::ClearStopRequest();
+        QVERIFY(r.Cancelled);
+        QVERIFY(!r.Export.Ok);
+        QVERIFY(!fs::exists(out));
+        for (const auto& e : fs::directory_iterator(wb.root.parent_path()))  // no temporary left beside it
+            QVERIFY2(e.path().filename().string().find("stopped") == std::string::npos, e.path().c_str());
+        QVERIFY2(wstest::Messages(wb.w).isEmpty(), qPrintable(wstest::Messages(wb.w)));
+        QVERIFY(!wb.w.OperationRunning());
+        // The next export runs as usual.
+        QVERIFY(data.front()->ExportTable(QString::fromStdString(out.string())).Export.Ok);
+        QVERIFY(fs::is_regular_file(out));
     }
 };
 
