@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include <sys/mman.h>
 
+#include "core/large_pages.h"
 #include "core/user_interface.h"
 #include "model/signal_definition_manager.h"
 
@@ -26,21 +26,6 @@ constexpr int32_t kSlicePoints = 1 << 16;
 // A header value outside its stored bound is written as the "not given" value, which every
 // derived text treats the same way, so the file stays loadable.
 uint8_t Bounded(uint8_t value, uint8_t bound, uint8_t notGiven) { return value < bound ? value : notGiven; }
-
-// A fresh block of many megabytes is filled once from start to end: large pages make that one
-// page fault per 2 MiB instead of one per 4 KiB. Only a hint; nothing depends on it.
-void AdviseLargeBlock(void* p, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
-    if (bytes < 4 * kLarge) return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kLarge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)bytes;
-#endif
-}
 
 void ClearPadding(SignalPoint* p, int32_t n) {
     for (int32_t i = 0; i < n; ++i) p[i].Padding = 0;
@@ -138,7 +123,7 @@ void TMasterSignalFile::ReadPoints(tBinaryStream& s, uint8_t version) {
         auto array = std::make_unique<ArrayOfSignalPoint>(count);
         array->SetCountUninitialised(count);
         SignalPoint* out = array->data();
-        AdviseLargeBlock(out, static_cast<size_t>(count) * kPointBytes);
+        AdviseLargePages(out, static_cast<size_t>(count) * kPointBytes);
         if (version >= 2) {
             // Straight from the file into the array, slice by slice.
             for (int32_t done = 0; done < count;) {

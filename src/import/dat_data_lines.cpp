@@ -1,12 +1,12 @@
 #include "import/dat_data_lines.h"
 
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "core/large_pages.h"
 #include "core/text_codec.h"
 
 namespace ws {
@@ -26,21 +26,6 @@ void DatDataLog::NoteTime(TDateTime time, int64_t line) {
         FirstTime = time;
     }
     LastTime = time;
-}
-
-// Large blocks written once from start to end: 2 MB pages take one page fault where 4 KB pages take
-// 512, and those faults were a fifth of the reading time.
-void AdviseLargePages(void* p, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
-    if (bytes < 4 * kLarge) return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kLarge - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)bytes;
-#endif
 }
 
 void DatPointSink::Attach(ArrayOfSignalPoint& a) {

@@ -44,9 +44,6 @@ struct DatDataLog {
     void NoteTime(TDateTime time, int64_t line);
 };
 
-// Asks for large pages for a big block about to be written (nothing for small blocks).
-void AdviseLargePages(void* p, size_t bytes);
-
 // Write cursor over one channel's point array: grows the array itself (the array's own doubling has
 // no guard at 2^30 points) and fixes the array's count on every growth and at Finish.
 struct DatPointSink {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/errors.h"
+#include "core/large_pages.h"
 #include "core/text_lines.h"
 #include "core/user_interface.h"
 
