@@ -118,6 +118,7 @@ TImportFile::TImportFile(tSignalDefinitionManager& catalogue, std::function<fs::
     channels_ = new QTableWidget(0, 4, this);
     channels_->setHorizontalHeaderLabels({"Column", "Unit", "Decimals", "Use inverted axis"});
     channels_->horizontalHeader()->setSectionResizeMode(ColUnit, QHeaderView::Stretch);
+    channels_->horizontalHeader()->setSectionResizeMode(ColInverted, QHeaderView::ResizeToContents);
     channels_->verticalHeader()->hide();
     channels_->setMinimumHeight(110);
     layout->addWidget(channels_);
