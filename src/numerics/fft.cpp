@@ -37,10 +37,33 @@ struct FftwBuffer {
     T* p;
 };
 
+// Every plan made, destroyed at exit with FFTW's own state, so that nothing is left allocated.
+struct PlanCache {
+    std::map<int, RealPlans> Real;
+    std::map<int, fftw_plan> Split;
+    PlanCache() = default;
+    PlanCache(const PlanCache&) = delete;
+    PlanCache& operator=(const PlanCache&) = delete;
+    ~PlanCache() {
+        for (auto& entry : Real) {
+            if (entry.second.Forward) fftw_destroy_plan(entry.second.Forward);
+            if (entry.second.Backward) fftw_destroy_plan(entry.second.Backward);
+        }
+        for (auto& entry : Split)
+            if (entry.second) fftw_destroy_plan(entry.second);
+        fftw_cleanup();
+    }
+};
+
+// Called with the planner lock held.
+PlanCache& Plans() {
+    static PlanCache cache;
+    return cache;
+}
+
 const RealPlans& RealPlansFor(int log2n) {
-    static std::map<int, RealPlans> plans;
     std::lock_guard lock(PlannerMutex());
-    RealPlans& r = plans[log2n];
+    RealPlans& r = Plans().Real[log2n];
     if (!r.Forward) {
         const int n = 1 << log2n;
         FftwBuffer<double> real(static_cast<size_t>(n));
@@ -53,9 +76,8 @@ const RealPlans& RealPlansFor(int log2n) {
 }
 
 fftw_plan SplitPlanFor(int log2n) {
-    static std::map<int, fftw_plan> plans;
     std::lock_guard lock(PlannerMutex());
-    fftw_plan& p = plans[log2n];
+    fftw_plan& p = Plans().Split[log2n];
     if (!p) {
         const int n = 1 << log2n;
         FftwBuffer<double> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
