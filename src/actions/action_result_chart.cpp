@@ -19,7 +19,7 @@ std::string ActionNumber(double value) {
 }
 
 std::unique_ptr<TSignalChartData> MakeActionResultChart(const TActionSignal& input, std::span<const double> values,
-                                                        const TActionResultSpec& spec) {
+                                                        const TActionResultLayout& layout) {
     if (!input.Document || !input.Definition) throw Error("No signal selected");
     if (values.size() != input.Values.size()) throw Error("The result does not match the signal's points");
     TSignalDocument& source = *input.Document;
@@ -33,8 +33,8 @@ std::unique_ptr<TSignalChartData> MakeActionResultChart(const TActionSignal& inp
     header->HeaderNumber34 = input.FirstTag;
 
     auto definition = input.Definition->Copy(false);
-    definition->Description = spec.Name;
-    if (spec.Decimals) definition->SetDecimals(*spec.Decimals);
+    definition->Description = layout.Name;
+    if (layout.Decimals) definition->SetDecimals(*layout.Decimals);
     const int32_t decimals = definition->Decimals;
     auto diff = input.Definition->Copy(false);
     diff->Description = "Diff";
@@ -48,14 +48,14 @@ std::unique_ptr<TSignalChartData> MakeActionResultChart(const TActionSignal& inp
     result.Reserve(static_cast<int32_t>(count));
     difference.Reserve(static_cast<int32_t>(count));
     for (size_t i = 0; i < count; ++i) {
-        const double v = spec.RoundValues ? RoundToStep(decimals, 1, values[i]) : values[i];
+        const double v = layout.RoundValues ? RoundToStep(decimals, 1, values[i]) : values[i];
         result.Add(input.Numbers[i], v, input.Times[i]);
         difference.Add(input.Numbers[i], v - input.Values[i], input.Times[i]);
     }
 
     THistoryList& history = chart->OperationHistory();
     CopyHistory(history, source.OperationHistory());
-    if (!spec.HistoryText.empty()) AppendHistory(history, history::UnSaved, spec.HistoryCode, spec.HistoryText);
+    if (!layout.HistoryText.empty()) AppendHistory(history, history::UnSaved, layout.HistoryCode, layout.HistoryText);
     return chart;
 }
 

@@ -118,11 +118,11 @@ TFilterOutcome FilterSignal(const TActionSignal& input, const TFilterParameters&
     } else {
         FilterBlocks({out.Design.B, out.Design.A}, input.Values, y, input.FirstTag);
     }
-    TActionResultSpec spec;
-    spec.Name = FilterResultName(p.Type);
-    if (IsKaiser(p.Type)) spec.Decimals = 2;
-    spec.HistoryText = HistoryText(p, out.Design);
-    out.Chart = MakeActionResultChart(input, y, spec);
+    TActionResultLayout layout;
+    layout.Name = FilterResultName(p.Type);
+    if (IsKaiser(p.Type)) layout.Decimals = 2;
+    layout.HistoryText = HistoryText(p, out.Design);
+    out.Chart = MakeActionResultChart(input, y, layout);
     return out;
 }
 

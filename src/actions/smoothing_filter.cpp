@@ -57,21 +57,21 @@ std::unique_ptr<TSignalChartData> CentralMovingAverageChart(const TActionSignal&
         throw Error("The number of repetitions must lie between 1 and " + std::to_string(MaxRepeats));
     std::vector<double> y(input.Values.size()), scratch;
     CentralMovingAverage(input.Values, y, window, repeats, scratch);
-    TActionResultSpec spec;
-    spec.Name = "Moving Average Filter";
-    spec.HistoryText = "Moving Average Filter: window length " + std::to_string(window) + ", " +
+    TActionResultLayout layout;
+    layout.Name = "Moving Average Filter";
+    layout.HistoryText = "Moving Average Filter: window length " + std::to_string(window) + ", " +
                        std::to_string(repeats) + " repetition(s)";
-    return MakeActionResultChart(input, y, spec);
+    return MakeActionResultChart(input, y, layout);
 }
 
 std::unique_ptr<TSignalChartData> TrailingMovingAverageChart(const TActionSignal& input, int64_t length) {
     if (length < 1) throw Error("The window length must be at least 1");
     std::vector<double> y(input.Values.size());
     TrailingMovingAverage(input.Values, y, length, input.FirstTag);
-    TActionResultSpec spec;
-    spec.Name = "Moving Window Integral";
-    spec.HistoryText = "Moving Window Integral: window length " + std::to_string(length);
-    return MakeActionResultChart(input, y, spec);
+    TActionResultLayout layout;
+    layout.Name = "Moving Window Integral";
+    layout.HistoryText = "Moving Window Integral: window length " + std::to_string(length);
+    return MakeActionResultChart(input, y, layout);
 }
 
 std::unique_ptr<TSignalChartData> SmoothingChart(const TActionSignal& input, const TSmoothingParameters& p) {
@@ -80,10 +80,10 @@ std::unique_ptr<TSignalChartData> SmoothingChart(const TActionSignal& input, con
     const double threshold = SignalResolution(input.Values) * p.Multiplier;
     std::vector<double> y(input.Values.size()), scratch;
     SmoothByResolution(input.Values, y, threshold, InputDecimals(input), p.MaxIterations, scratch);
-    TActionResultSpec spec;
-    spec.Name = input.Definition ? input.Definition->Description : std::string();
-    spec.HistoryText.clear();
-    auto chart = MakeActionResultChart(input, y, spec);
+    TActionResultLayout layout;
+    layout.Name = input.Definition ? input.Definition->Description : std::string();
+    layout.HistoryText.clear();
+    auto chart = MakeActionResultChart(input, y, layout);
     AppendSmoothingHistory(*chart, input, ActionNumber(p.Multiplier));
     return chart;
 }
@@ -109,13 +109,13 @@ std::unique_ptr<TSignalChartData> RoundOffChart(const TActionSignal& input, cons
     const int32_t decimals = p.FloatingPoint ? p.DecimalPlace : 0;
     std::vector<double> y(input.Values.size());
     for (size_t i = 0; i < y.size(); ++i) y[i] = RoundToStep(decimals, p.BaseNumber, input.Values[i]);
-    TActionResultSpec spec;
-    spec.Name = input.Definition ? input.Definition->Description : std::string();
-    spec.Decimals = decimals;
-    spec.HistoryCode = "RNDOFF";
-    spec.HistoryText = std::string("Round Off: ") + (p.FloatingPoint ? "floating point" : "integer") + ", step " +
+    TActionResultLayout layout;
+    layout.Name = input.Definition ? input.Definition->Description : std::string();
+    layout.Decimals = decimals;
+    layout.HistoryCode = "RNDOFF";
+    layout.HistoryText = std::string("Round Off: ") + (p.FloatingPoint ? "floating point" : "integer") + ", step " +
                        ActionNumber(RoundOffStep(p));
-    return MakeActionResultChart(input, y, spec);
+    return MakeActionResultChart(input, y, layout);
 }
 
 std::string SpikeTimeUnitText(TSpikeTimeUnit unit) {
@@ -137,13 +137,13 @@ std::unique_ptr<TSignalChartData> SpikeFilterChart(const TActionSignal& input, c
     for (size_t i = 0; i < at.size(); ++i) at[i] = SecondsBetween(input.Times[i], input.Times[0]);
     const int64_t repaired = RemoveSingleSpikes(y, at, p.Amplitude, seconds, p.RelativeToDuration);
     if (spikes) *spikes = repaired;
-    TActionResultSpec spec;
-    spec.Name = input.Definition ? input.Definition->Description : std::string();
-    spec.RoundValues = true;
-    spec.HistoryCode = history::SSpF;
-    spec.HistoryText = "Single Spike Filter (unit/time): " + ActionNumber(p.Amplitude) + "/" + ActionNumber(p.Time) +
+    TActionResultLayout layout;
+    layout.Name = input.Definition ? input.Definition->Description : std::string();
+    layout.RoundValues = true;
+    layout.HistoryCode = history::SSpF;
+    layout.HistoryText = "Single Spike Filter (unit/time): " + ActionNumber(p.Amplitude) + "/" + ActionNumber(p.Time) +
                        SpikeTimeUnitText(p.TimeUnit);
-    return MakeActionResultChart(input, y, spec);
+    return MakeActionResultChart(input, y, layout);
 }
 
 } // namespace ws
