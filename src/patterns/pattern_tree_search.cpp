@@ -17,6 +17,26 @@ int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(sta
 constexpr int32_t kChunkBits = 16;
 constexpr int32_t kChunkSize = 1 << kChunkBits;
 
+// Tolerances up to this keep the exact integer test below free of overflow.
+constexpr int32_t kLargestExactTolerance = 1 << 20;
+
+// |a - b| x 200 / (a + b), rounded half to even, <= tolerance. In integers: the quotient lies below
+// tolerance + 1/2, or on it with an even tolerance. The extended-precision quotient of the same
+// numbers is close enough to the exact one that both tests agree; other tolerances take that one.
+inline bool SimilarLow32(int32_t a, int32_t b, int32_t tolerance) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    const int64_t diff = a > b ? static_cast<int64_t>(a) - b : static_cast<int64_t>(b) - a;
+    if (sum == 0) return 0 <= tolerance;
+    if (tolerance >= 0 && tolerance <= kLargestExactTolerance) {
+        if (sum < 0) return true;  // a quotient <= 0
+        const int64_t twice = diff * 400;
+        const int64_t bound = (2 * static_cast<int64_t>(tolerance) + 1) * sum;
+        return twice < bound || (twice == bound && tolerance % 2 == 0);
+    }
+    const long double d = std::nearbyint(static_cast<long double>(diff) * 200.0L / static_cast<long double>(sum));
+    return d <= tolerance;
+}
+
 } // namespace
 
 int64_t SecondsOfDateTime(double t) {
@@ -34,14 +54,7 @@ std::string TimeOfDayText(int64_t seconds) {
     return buf;
 }
 
-bool SimilarSeconds(int64_t a64, int64_t b64, int32_t tolerance) {
-    const int64_t a = Low32(a64), b = Low32(b64);
-    const int64_t sum = a + b;
-    if (sum == 0) return 0 <= tolerance;
-    const long double d = std::nearbyint(static_cast<long double>(a > b ? a - b : b - a) * 200.0L /
-                                         static_cast<long double>(sum));
-    return d <= tolerance;
-}
+bool SimilarSeconds(int64_t a64, int64_t b64, int32_t tolerance) { return SimilarLow32(Low32(a64), Low32(b64), tolerance); }
 
 bool SimilarAmplitudes(long double a, long double b, int32_t tolerance) {
     const long double sum = a + b;
@@ -50,22 +63,42 @@ bool SimilarAmplitudes(long double a, long double b, int32_t tolerance) {
     return !(d > tolerance);  // a NaN difference (inf - inf) counts as similar, like a NaN sum
 }
 
+// A node as every window that passes through it sees it. Most nodes are passed by their creating
+// window only (count 0): their means are that window's event, so only the tree links are kept, and
+// the running means join when a second window arrives.
 struct TPatternTreeSearch::Node {
-    long double MeanAmplitude = 0;
+    int32_t Type = 0;
+    int32_t NextSibling = -1;
+    int32_t FirstChild = -1;
+    int32_t Parent = -1;
+    int32_t Window = 0;  // the window that created the node; its event is Window + Depth - 1
+    int32_t Depth = 1;
+    int32_t Stats = -1;  // index of its NodeStats; -1 while the count is 0
+};
+
+struct TPatternTreeSearch::NodeStats {
     int64_t MeanDuration = 0;
     int64_t MeanInterval = 0;
-    int64_t LastEnd = 0;
-    int64_t MeanGap = 0;      // minutes
-    int64_t SumSquares = 0;   // minutes squared
-    int64_t GapDeviation = 0; // minutes
-    int32_t Type = 0;
+    int64_t MeanGap = 0;     // minutes
+    int64_t SumSquares = 0;  // minutes squared
     int32_t Count = 0;
-    int32_t Level = 0;
-    int32_t FirstChild = -1;
-    int32_t NextSibling = -1;
-    int32_t Parent = -1;
+    int32_t LastEvent = 0;   // the node's event in the latest window through it
     int32_t Depth = 1;
-    int32_t Window = 0;       // the window that created the node (for the ids of a from-scratch build)
+};
+
+struct TPatternTreeSearch::EventKey {
+    int32_t Type = 0;
+    int32_t Level = 0;
+    int32_t Duration = 0;  // low 32 bits of end - start
+    int32_t Gap = 0;       // low 32 bits of start - the previous end
+    int32_t Interval = 0;  // low 32 bits of a new node's interval: the gap, 0 when not positive
+};
+
+// The nodes each window created have consecutive depths, so a window's ids follow from its first
+// created depth and their number.
+struct TPatternTreeSearch::WindowNodes {
+    int32_t FirstDepth = 0;
+    int32_t Created = 0;
 };
 
 // Nodes in chunks, so that a growing tree never copies itself (and never needs twice its size).
@@ -86,27 +119,37 @@ void TPatternTreeSearch::Reset() {
     FreeTree();
     events_.clear();
     events_.shrink_to_fit();
+    keys_.clear();
+    keys_.shrink_to_fit();
     names_.clear();
 }
 
 void TPatternTreeSearch::FreeTree() {
     nodes_->chunks.clear();
     nodes_->chunks.shrink_to_fit();
+    stats_.clear();
+    stats_.shrink_to_fit();
+    amplitudes_.clear();
+    amplitudes_.shrink_to_fit();
     nodeCount_ = 0;
     root_ = -1;
     depth_ = 0;
     last_.clear();
     last_.shrink_to_fit();
+    windowNodes_.clear();
+    windowNodes_.shrink_to_fit();
     occurrences_ = 0;
-    ids_.clear();
-    byId_.clear();
+    firstId_.clear();
+    firstId_.shrink_to_fit();
     idsValid_ = false;
 }
 
 int64_t TPatternTreeSearch::MemoryBytes() const {
     return static_cast<int64_t>(nodes_->chunks.size()) * kChunkSize * static_cast<int64_t>(sizeof(Node)) +
-           static_cast<int64_t>(events_.capacity() * sizeof(TSearchEvent) + last_.capacity() * sizeof(int32_t) +
-                                ids_.capacity() * sizeof(int32_t) * 2);
+           static_cast<int64_t>(stats_.capacity() * sizeof(NodeStats) + amplitudes_.capacity() * sizeof(long double) +
+                                events_.capacity() * sizeof(TSearchEvent) + keys_.capacity() * sizeof(EventKey) +
+                                last_.capacity() * sizeof(int32_t) + windowNodes_.capacity() * sizeof(WindowNodes) +
+                                firstId_.capacity() * sizeof(int32_t));
 }
 
 void TPatternTreeSearch::LoadEvents(const tEventDefinitionWriteList& types, const tEventDataWriteList& events,
@@ -140,41 +183,78 @@ void TPatternTreeSearch::LoadEvents(const tEventDefinitionWriteList& types, cons
     std::stable_sort(loaded.begin(), loaded.end(),
                      [](const TSearchEvent& a, const TSearchEvent& b) { return a.Start < b.Start; });
     events_ = std::move(loaded);
+    keys_.resize(events_.size());
+    for (size_t i = 0; i < events_.size(); ++i) {
+        const TSearchEvent& e = events_[i];
+        EventKey& k = keys_[i];
+        k.Type = e.Type;
+        k.Level = e.Level;
+        k.Duration = Low32(e.End - e.Start);
+        if (i > 0) {
+            const TSearchEvent& p = events_[i - 1];
+            k.Gap = Low32(e.Start - p.End);
+            k.Interval = p.End < e.Start ? k.Gap : 0;
+        }
+    }
 }
 
-bool TPatternTreeSearch::Matches(const Node& n, int32_t i) const {
-    const TSearchEvent& e = events_[static_cast<size_t>(i)];
+
+bool TPatternTreeSearch::Matches(const Node& n, int32_t i, bool belowRoot) const {
+    const EventKey& e = keys_[static_cast<size_t>(i)];
     if (n.Type != e.Type) return false;
-    if (!SimilarSeconds(n.MeanDuration, e.End - e.Start, settings_.DurationTolerance)) return false;
-    if (n.Parent >= 0) {
-        const TSearchEvent& p = events_[static_cast<size_t>(i - 1)];
-        if (!SimilarSeconds(n.MeanInterval, e.Start - p.End, settings_.IntervalTolerance)) return false;
+    const EventKey& own = keys_[static_cast<size_t>(n.Window + n.Depth - 1)];
+    int32_t duration = own.Duration, interval = own.Interval;
+    if (n.Stats >= 0) {
+        const NodeStats& s = stats_[static_cast<size_t>(n.Stats)];
+        duration = Low32(s.MeanDuration);
+        interval = Low32(s.MeanInterval);
     }
-    if (settings_.AmplitudeTolerance != -1 && !std::isnan(e.Amplitude) &&
-        !SimilarAmplitudes(n.MeanAmplitude, e.Amplitude, settings_.AmplitudeTolerance))
-        return false;
-    if (settings_.LevelMatching && n.Level != e.Level) return false;
+    if (!SimilarLow32(duration, e.Duration, settings_.DurationTolerance)) return false;
+    if (belowRoot && !SimilarLow32(interval, e.Gap, settings_.IntervalTolerance)) return false;
+    if (settings_.AmplitudeTolerance != -1) {
+        const long double amplitude = events_[static_cast<size_t>(i)].Amplitude;
+        const long double mean = n.Stats >= 0 ? amplitudes_[static_cast<size_t>(n.Stats)]
+                                              : events_[static_cast<size_t>(n.Window + n.Depth - 1)].Amplitude;
+        if (!std::isnan(amplitude) && !SimilarAmplitudes(mean, amplitude, settings_.AmplitudeTolerance)) return false;
+    }
+    if (settings_.LevelMatching && own.Level != e.Level) return false;
     return true;
 }
 
-void TPatternTreeSearch::UpdateNode(Node& n, int32_t i, int32_t first) {
+// The running means of a node, started from its creating event when a second window arrives.
+TPatternTreeSearch::NodeStats& TPatternTreeSearch::StatsOf(Node& n) {
+    if (n.Stats < 0) {
+        const int32_t own = n.Window + n.Depth - 1;
+        const TSearchEvent& e = events_[static_cast<size_t>(own)];
+        NodeStats s;
+        s.MeanDuration = e.End - e.Start;
+        if (own > 0 && events_[static_cast<size_t>(own - 1)].End < e.Start) s.MeanInterval = e.Start - events_[static_cast<size_t>(own - 1)].End;
+        s.LastEvent = own;
+        s.Depth = n.Depth;
+        if (stats_.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max())) throw Error("The pattern search tree is too large");
+        n.Stats = static_cast<int32_t>(stats_.size());
+        stats_.push_back(s);
+        if (settings_.AmplitudeTolerance != -1) amplitudes_.push_back(e.Amplitude);
+    }
+    return stats_[static_cast<size_t>(n.Stats)];
+}
+
+void TPatternTreeSearch::UpdateNode(Node& node, int32_t i, int32_t first) {
+    NodeStats& n = StatsOf(node);
     const TSearchEvent& e = events_[static_cast<size_t>(i)];
     const TSearchEvent& r = events_[static_cast<size_t>(first)];
-    if (n.Depth > 1) occurrences_ += n.Count == 0 ? 2 : 1;
+    if (node.Depth > 1) occurrences_ += n.Count == 0 ? 2 : 1;
     n.Count += 1;
     const long double c = n.Count;
-    const long double gap = static_cast<long double>(r.Start - n.LastEnd);
+    const long double gap = static_cast<long double>(r.Start - events_[static_cast<size_t>(n.LastEvent)].End);
     n.MeanGap = SafeTrunc(((c - 1) * n.MeanGap + gap / 60.0L) / c);
     n.SumSquares += SafeTrunc(gap * gap / 3600.0L);
-    if (n.Count > 1) {
-        const long double m = n.MeanGap;
-        const long double variance = n.SumSquares / (c - 1) - m * m * c / (c - 1);
-        // Truncated running means can leave a slightly negative variance: no spread then.
-        n.GapDeviation = variance > 0 ? SafeTrunc(std::sqrt(variance)) : 0;
-    }
-    n.LastEnd = e.End;
+    n.LastEvent = i;
     n.MeanDuration = SafeRound((static_cast<long double>(n.MeanDuration) * c + static_cast<long double>(e.End - e.Start)) / (c + 1));
-    n.MeanAmplitude = (c * n.MeanAmplitude + e.Amplitude) / (c + 1);
+    if (settings_.AmplitudeTolerance != -1) {
+        long double& amplitude = amplitudes_[static_cast<size_t>(node.Stats)];
+        amplitude = (c * amplitude + e.Amplitude) / (c + 1);
+    }
     if (i > 0) {
         const TSearchEvent& p = events_[static_cast<size_t>(i - 1)];
         if (p.End < e.Start)
@@ -184,22 +264,36 @@ void TPatternTreeSearch::UpdateNode(Node& n, int32_t i, int32_t first) {
     }
 }
 
-int32_t TPatternTreeSearch::NewNode(int32_t i, int32_t parent, int32_t window, int32_t depth) {
+namespace {
+
+// The spread of the gaps (minutes) from a node's running sums; 0 until it has a second gap.
+int64_t GapDeviationOf(int32_t count, int64_t meanGap, int64_t sumSquares) {
+    if (count <= 1) return 0;
+    const long double c = count;
+    const long double m = meanGap;
+    const long double variance = sumSquares / (c - 1) - m * m * c / (c - 1);
+    // Truncated running means can leave a slightly negative variance: no spread then.
+    return variance > 0 ? SafeTrunc(std::sqrt(variance)) : 0;
+}
+
+} // namespace
+
+int32_t TPatternTreeSearch::NewNode(int32_t parent, int32_t window, int32_t depth) {
     if (nodeCount_ >= nodeLimit_ || nodeCount_ >= std::numeric_limits<int32_t>::max() - 1)
         throw Error("The pattern search tree grew beyond " + std::to_string(nodeLimit_) +
                     " nodes; narrow the tolerances or search fewer events");
+    WindowNodes& w = windowNodes_[static_cast<size_t>(window)];
+    if (w.Created == 0)
+        w.FirstDepth = depth;
+    else if (depth != w.FirstDepth + w.Created)
+        throw Error("The pattern search tree is inconsistent");  // the ids rely on consecutive depths
     const int32_t index = static_cast<int32_t>(nodeCount_);
     nodes_->ensure(nodeCount_ + 1);
     ++nodeCount_;
+    ++w.Created;
     Node& n = At(index);
     n = Node{};
-    const TSearchEvent& e = events_[static_cast<size_t>(i)];
-    n.Type = e.Type;
-    n.MeanDuration = e.End - e.Start;
-    if (i > 0 && events_[static_cast<size_t>(i - 1)].End < e.Start) n.MeanInterval = e.Start - events_[static_cast<size_t>(i - 1)].End;
-    n.LastEnd = e.End;
-    n.MeanAmplitude = e.Amplitude;
-    n.Level = e.Level;
+    n.Type = keys_[static_cast<size_t>(window + depth - 1)].Type;
     n.Parent = parent;
     n.Depth = depth;
     n.Window = window;
@@ -214,9 +308,10 @@ void TPatternTreeSearch::InsertWindow(int32_t window, int32_t from, int32_t pare
         int32_t sibling = parent < 0 ? root_ : At(parent).FirstChild;
         int32_t lastSibling = -1;
         int32_t match = -1;
+        const bool belowRoot = parent >= 0;
         while (sibling >= 0) {
             const Node& n = At(sibling);
-            if (Matches(n, i)) {
+            if (Matches(n, i, belowRoot)) {
                 match = sibling;
                 break;
             }
@@ -232,19 +327,20 @@ void TPatternTreeSearch::InsertWindow(int32_t window, int32_t from, int32_t pare
         }
         // A new path for events i..last: the first node joins the list just scanned, the rest hang
         // below it one by one.
-        int32_t created = NewNode(i, parent, window, depth);
+        int32_t created = NewNode(parent, window, depth);
         if (lastSibling >= 0)
             At(lastSibling).NextSibling = created;
         else if (parent < 0)
             root_ = created;
         else
             At(parent).FirstChild = created;
+        last_[static_cast<size_t>(window)] = created;
         for (int32_t j = i + 1; j <= last; ++j) {
-            const int32_t child = NewNode(j, created, window, ++depth);
+            const int32_t child = NewNode(created, window, ++depth);
             At(created).FirstChild = child;
             created = child;
+            last_[static_cast<size_t>(window)] = created;
         }
-        last_[static_cast<size_t>(window)] = created;
         return;
     }
 }
@@ -256,6 +352,7 @@ void TPatternTreeSearch::Build(int32_t depth, const std::function<void(int64_t, 
     idsValid_ = false;
     if (depth_ == 0) {
         last_.assign(static_cast<size_t>(n), -1);
+        windowNodes_.assign(static_cast<size_t>(n), WindowNodes{});
         for (int32_t s = 0; s < n; ++s) {
             InsertWindow(s, s, -1, std::min<int64_t>(static_cast<int64_t>(s) + depth - 1, n - 1));
             if (occurrences_ > occurrenceLimit_) break;
@@ -282,27 +379,51 @@ void TPatternTreeSearch::Build(int32_t depth, const std::function<void(int64_t, 
 }
 
 int64_t TPatternTreeSearch::CountPatternsOfLength(int32_t k) const {
+    // Only nodes with running means have a count above 0.
     int64_t count = 0;
-    for (int64_t i = 0; i < nodeCount_; ++i) {
-        const Node& n = nodes_->at(i);
-        if (n.Depth == k && n.Count > 0) ++count;
-    }
+    for (const NodeStats& s : stats_)
+        if (s.Depth == k && s.Count > 0) ++count;
     return count;
 }
 
 // Ids as a build from scratch numbers the nodes: by creating window, then by depth.
 void TPatternTreeSearch::ComputeIds() const {
     if (idsValid_) return;
-    byId_.resize(static_cast<size_t>(nodeCount_));
-    for (int32_t i = 0; i < nodeCount_; ++i) byId_[static_cast<size_t>(i)] = i;
-    std::sort(byId_.begin(), byId_.end(), [this](int32_t a, int32_t b) {
-        const Node& x = At(a);
-        const Node& y = At(b);
-        return x.Window != y.Window ? x.Window < y.Window : x.Depth < y.Depth;
-    });
-    ids_.resize(static_cast<size_t>(nodeCount_));
-    for (int32_t id = 0; id < nodeCount_; ++id) ids_[static_cast<size_t>(byId_[static_cast<size_t>(id)])] = id;
+    firstId_.assign(windowNodes_.size() + 1, 0);
+    int32_t next = 0;
+    for (size_t w = 0; w < windowNodes_.size(); ++w) {
+        firstId_[w] = next;
+        next += windowNodes_[w].Created;
+    }
+    firstId_[windowNodes_.size()] = next;
     idsValid_ = true;
+}
+
+int32_t TPatternTreeSearch::IdOf(const Node& n) const {
+    return firstId_[static_cast<size_t>(n.Window)] + n.Depth - windowNodes_[static_cast<size_t>(n.Window)].FirstDepth;
+}
+
+// The node with the given id (0 <= id < node count): on its creating window's path.
+int32_t TPatternTreeSearch::NodeOfId(int32_t id) const {
+    const auto it = std::upper_bound(firstId_.begin(), firstId_.end(), id);
+    const size_t window = static_cast<size_t>(it - firstId_.begin() - 1);
+    const int32_t depth = windowNodes_[window].FirstDepth + id - firstId_[window];
+    int32_t node = last_[window];
+    while (node >= 0 && At(node).Depth > depth) node = At(node).Parent;
+    return node;
+}
+
+int64_t TPatternTreeSearch::MeanDurationOf(const Node& n) const {
+    if (n.Stats >= 0) return stats_[static_cast<size_t>(n.Stats)].MeanDuration;
+    const TSearchEvent& e = events_[static_cast<size_t>(n.Window + n.Depth - 1)];
+    return e.End - e.Start;
+}
+
+int64_t TPatternTreeSearch::MeanIntervalOf(const Node& n) const {
+    if (n.Stats >= 0) return stats_[static_cast<size_t>(n.Stats)].MeanInterval;
+    const size_t own = static_cast<size_t>(n.Window + n.Depth - 1);
+    if (own == 0 || !(events_[own - 1].End < events_[own].Start)) return 0;
+    return events_[own].Start - events_[own - 1].End;
 }
 
 std::string TPatternTreeSearch::PathDescription(int32_t node) const {
@@ -311,35 +432,36 @@ std::string TPatternTreeSearch::PathDescription(int32_t node) const {
     std::string text;
     for (size_t k = path.size(); k-- > 0;) {
         const Node& n = At(path[k]);
-        if (k + 1 != path.size()) text += " " + TimeOfDayText(n.MeanInterval) + " ";
+        if (k + 1 != path.size()) text += " " + TimeOfDayText(MeanIntervalOf(n)) + " ";
         const std::string& name =
             n.Type >= 0 && n.Type < static_cast<int32_t>(names_.size()) ? names_[static_cast<size_t>(n.Type)] : std::string();
-        text += "[" + name + " " + TimeOfDayText(n.MeanDuration) + "]";
+        text += "[" + name + " " + TimeOfDayText(MeanDurationOf(n)) + "]";
     }
     return text;
 }
 
 void TPatternTreeSearch::ExtractPatterns(tPatternDefinitionWriteList& out, const TPatternTreeFilter* filter) const {
     ComputeIds();
-    auto qualifies = [&](const Node& n) {
-        if (n.Depth <= 1 || n.Count <= 0) return false;
+    auto qualifies = [&](int32_t depth, int32_t count, int64_t deviation) {
+        if (depth <= 1 || count <= 0) return false;
         if (filter == nullptr) return true;
-        const int64_t occ = static_cast<int64_t>(n.Count) + 1;
+        const int64_t occ = static_cast<int64_t>(count) + 1;
         if (filter->LengthOn || filter->OccurrencesOn) {
-            if (filter->LengthOn && (n.Depth < filter->MinLength || n.Depth > filter->MaxLength)) return false;
+            if (filter->LengthOn && (depth < filter->MinLength || depth > filter->MaxLength)) return false;
             if (filter->OccurrencesOn && (occ < filter->MinOccurrences || occ > filter->MaxOccurrences)) return false;
-            if (filter->DeviationOn &&
-                (occ < 3 || n.GapDeviation < filter->MinDeviation || n.GapDeviation > filter->MaxDeviation))
+            if (filter->DeviationOn && (occ < 3 || deviation < filter->MinDeviation || deviation > filter->MaxDeviation))
                 return false;
             return true;
         }
         if (filter->DeviationOn) {
             if (!filter->DeviationAlone) return false;
-            return occ >= 3 && n.GapDeviation >= filter->MinDeviation && n.GapDeviation <= filter->MaxDeviation;
+            return occ >= 3 && deviation >= filter->MinDeviation && deviation <= filter->MaxDeviation;
         }
         return true;
     };
-    // Pre-order walk without recursion: a node, its children, then its next siblings.
+    // Pre-order walk without recursion: a node, its children, then its next siblings. Below a node of
+    // count 0 every count is 0 (each window through a node passes its parent), so such subtrees are
+    // skipped.
     std::vector<int32_t> stack;
     if (root_ >= 0) stack.push_back(root_);
     while (!stack.empty()) {
@@ -347,38 +469,26 @@ void TPatternTreeSearch::ExtractPatterns(tPatternDefinitionWriteList& out, const
         stack.pop_back();
         const Node& n = At(index);
         if (n.NextSibling >= 0) stack.push_back(n.NextSibling);
+        if (n.Stats < 0) continue;
         if (n.FirstChild >= 0) stack.push_back(n.FirstChild);
-        if (!qualifies(n)) continue;
+        const NodeStats& s = stats_[static_cast<size_t>(n.Stats)];
+        const int64_t deviation = GapDeviationOf(s.Count, s.MeanGap, s.SumSquares);
+        if (!qualifies(n.Depth, s.Count, deviation)) continue;
         auto d = std::make_unique<TPatternDefinition>();
         d->Name = std::to_string(n.Depth) + "P" + std::to_string(out.Count() + 1);
         d->Description = PathDescription(index);
         d->Color = 0;
-        d->Id = ids_[static_cast<size_t>(index)];
+        d->Id = IdOf(n);
         d->Length = n.Depth;
-        d->Occurrences = static_cast<int64_t>(n.Count) + 1;
-        d->MeanGap = n.MeanGap;
-        d->GapDeviation = n.GapDeviation;
+        d->Occurrences = static_cast<int64_t>(s.Count) + 1;
+        d->MeanGap = s.MeanGap;
+        d->GapDeviation = deviation;
         out.Add(std::move(d));
     }
 }
 
 void TPatternTreeSearch::BuildOccurrences(const tPatternDefinitionWriteList& types, tPatternDataWriteList& out) const {
     ComputeIds();
-    // Node -> position of its pattern type in the list.
-    std::vector<int32_t> position(static_cast<size_t>(nodeCount_), -1);
-    int64_t expected = 0;
-    for (int32_t t = 0; t < types.Count(); ++t) {
-        const TPatternDefinition* d = types.Get(t);
-        if (d == nullptr || d->Id < 0 || d->Id >= nodeCount_) continue;
-        const int32_t node = byId_[static_cast<size_t>(d->Id)];
-        if (position[static_cast<size_t>(node)] < 0) {
-            position[static_cast<size_t>(node)] = t;
-            expected += static_cast<int64_t>(At(node).Count) + 1;
-        }
-    }
-    if (expected > occurrenceLimit_)
-        throw Error("The pattern search found more than " + std::to_string(occurrenceLimit_) +
-                    " pattern occurrences; narrow the tolerances or search fewer events");
     struct Hit {
         int64_t Start;
         int32_t LastEvent;
@@ -386,14 +496,43 @@ void TPatternTreeSearch::BuildOccurrences(const tPatternDefinitionWriteList& typ
         int32_t FirstEvent;
     };
     std::vector<Hit> hits;
+    // Position of each listed node's pattern type in the list: by stats record for nodes with a
+    // count; a node of count 0 lies on its creating window's path only, so its one occurrence is
+    // known at once.
+    std::vector<int32_t> position(stats_.size(), -1);
+    std::vector<int32_t> bare;  // listed nodes of count 0
+    int64_t expected = 0;
+    for (int32_t t = 0; t < types.Count(); ++t) {
+        const TPatternDefinition* d = types.Get(t);
+        if (d == nullptr || d->Id < 0 || d->Id >= nodeCount_) continue;
+        const int32_t node = NodeOfId(d->Id);
+        if (node < 0) continue;
+        const Node& n = At(node);
+        if (n.Stats >= 0) {
+            if (position[static_cast<size_t>(n.Stats)] < 0) {
+                position[static_cast<size_t>(n.Stats)] = t;
+                expected += static_cast<int64_t>(stats_[static_cast<size_t>(n.Stats)].Count) + 1;
+            }
+        } else if (std::find(bare.begin(), bare.end(), node) == bare.end()) {
+            bare.push_back(node);
+            hits.push_back({events_[static_cast<size_t>(n.Window)].Start, n.Window + n.Depth - 1, t, n.Window});
+            expected += 1;
+        }
+    }
+    if (expected > occurrenceLimit_)
+        throw Error("The pattern search found more than " + std::to_string(occurrenceLimit_) +
+                    " pattern occurrences; narrow the tolerances or search fewer events");
     hits.reserve(static_cast<size_t>(expected));
     // Every window passes through one node per depth: each such node that is a listed pattern type
     // has an occurrence from the window's first event to the node's event.
     for (int32_t s = 0; s < static_cast<int32_t>(last_.size()); ++s) {
-        for (int32_t node = last_[static_cast<size_t>(s)]; node >= 0; node = At(node).Parent) {
-            const int32_t pos = position[static_cast<size_t>(node)];
-            if (pos < 0) continue;
-            hits.push_back({events_[static_cast<size_t>(s)].Start, s + At(node).Depth - 1, pos, s});
+        for (int32_t node = last_[static_cast<size_t>(s)]; node >= 0;) {
+            const Node& n = At(node);
+            if (n.Stats >= 0) {
+                const int32_t pos = position[static_cast<size_t>(n.Stats)];
+                if (pos >= 0) hits.push_back({events_[static_cast<size_t>(s)].Start, s + n.Depth - 1, pos, s});
+            }
+            node = n.Parent;
         }
     }
     // The event array yields them by last event, then by type position; a stable sort by start

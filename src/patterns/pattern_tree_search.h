@@ -112,29 +112,40 @@ public:
 
 private:
     struct Node;
+    struct NodeStats;
+    struct EventKey;
+    struct WindowNodes;
     struct NodeStore;
 
     void InsertWindow(int32_t window, int32_t from, int32_t parent, int32_t last);
-    bool Matches(const Node& n, int32_t i) const;
+    bool Matches(const Node& n, int32_t i, bool belowRoot) const;
     void UpdateNode(Node& n, int32_t i, int32_t first);
-    int32_t NewNode(int32_t i, int32_t parent, int32_t window, int32_t depth);
+    NodeStats& StatsOf(Node& n);
+    int32_t NewNode(int32_t parent, int32_t window, int32_t depth);
     void ComputeIds() const;
+    int32_t IdOf(const Node& n) const;
+    int32_t NodeOfId(int32_t id) const;
+    int64_t MeanDurationOf(const Node& n) const;
+    int64_t MeanIntervalOf(const Node& n) const;
     std::string PathDescription(int32_t node) const;
     Node& At(int32_t index) const;
 
     TPatternMatchSettings settings_;
     std::vector<TSearchEvent> events_;
+    std::vector<EventKey> keys_;  // per event: what matching reads, in 20 bytes
     std::vector<std::string> names_;
     std::unique_ptr<NodeStore> nodes_;
+    std::vector<NodeStats> stats_;         // one per node with count > 0
+    std::vector<long double> amplitudes_;  // mean amplitude per stats record, kept only when compared
     int64_t nodeCount_ = 0;
     int32_t root_ = -1;           // first node of the root sibling list
     int32_t depth_ = 0;           // depth the tree is built to
     std::vector<int32_t> last_;   // per window: the deepest node of its path
+    std::vector<WindowNodes> windowNodes_;  // per window: the depths of the nodes it created
     int64_t occurrences_ = 0;     // sum of count + 1 over nodes of depth > 1 and count > 0
     int64_t nodeLimit_ = DefaultNodeLimit;
     int64_t occurrenceLimit_ = DefaultOccurrenceLimit;
-    mutable std::vector<int32_t> ids_;       // node index -> id
-    mutable std::vector<int32_t> byId_;      // id -> node index
+    mutable std::vector<int32_t> firstId_;  // per window: id of its first created node; one past the end last
     mutable bool idsValid_ = false;
 };
 
