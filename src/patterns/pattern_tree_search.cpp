@@ -74,6 +74,7 @@ struct TPatternTreeSearch::Node {
     int32_t Window = 0;  // the window that created the node; its event is Window + Depth - 1
     int32_t Depth = 1;
     int32_t Stats = -1;  // index of its NodeStats; -1 while the count is 0
+    int32_t NextSameType = -1;  // the next sibling of the same type, in lists that keep type chains
 };
 
 struct TPatternTreeSearch::NodeStats {
@@ -84,6 +85,7 @@ struct TPatternTreeSearch::NodeStats {
     int32_t Count = 0;
     int32_t LastEvent = 0;   // the node's event in the latest window through it
     int32_t Depth = 1;
+    int32_t LastChild = -1;
 };
 
 struct TPatternTreeSearch::EventKey {
@@ -99,6 +101,13 @@ struct TPatternTreeSearch::EventKey {
 struct TPatternTreeSearch::WindowNodes {
     int32_t FirstDepth = 0;
     int32_t Created = 0;
+};
+
+// A sibling list is named by its parent's stats index + 1 (0: the root list).
+struct TPatternTreeSearch::ChainSlot {
+    uint64_t Key = ~uint64_t{0};  // list << 32 | type; all ones: empty
+    int32_t First = -1;
+    int32_t Last = -1;
 };
 
 // Nodes in chunks, so that a growing tree never copies itself (and never needs twice its size).
@@ -133,6 +142,10 @@ void TPatternTreeSearch::FreeTree() {
     amplitudes_.shrink_to_fit();
     nodeCount_ = 0;
     root_ = -1;
+    rootLast_ = -1;
+    chains_.clear();
+    chains_.shrink_to_fit();
+    chainsUsed_ = 0;
     depth_ = 0;
     last_.clear();
     last_.shrink_to_fit();
@@ -149,7 +162,7 @@ int64_t TPatternTreeSearch::MemoryBytes() const {
            static_cast<int64_t>(stats_.capacity() * sizeof(NodeStats) + amplitudes_.capacity() * sizeof(long double) +
                                 events_.capacity() * sizeof(TSearchEvent) + keys_.capacity() * sizeof(EventKey) +
                                 last_.capacity() * sizeof(int32_t) + windowNodes_.capacity() * sizeof(WindowNodes) +
-                                firstId_.capacity() * sizeof(int32_t));
+                                firstId_.capacity() * sizeof(int32_t) + chains_.capacity() * sizeof(ChainSlot));
 }
 
 void TPatternTreeSearch::LoadEvents(const tEventDefinitionWriteList& types, const tEventDataWriteList& events,
@@ -235,6 +248,11 @@ TPatternTreeSearch::NodeStats& TPatternTreeSearch::StatsOf(Node& n) {
         n.Stats = static_cast<int32_t>(stats_.size());
         stats_.push_back(s);
         if (settings_.AmplitudeTolerance != -1) amplitudes_.push_back(e.Amplitude);
+        // The list below now keeps type chains: the child the creating window hung there joins.
+        for (int32_t c = n.FirstChild; c >= 0; c = At(c).NextSibling) {
+            AddToChain(n.Stats + 1, c);
+            stats_[static_cast<size_t>(n.Stats)].LastChild = c;
+        }
     }
     return stats_[static_cast<size_t>(n.Stats)];
 }
@@ -300,23 +318,107 @@ int32_t TPatternTreeSearch::NewNode(int32_t parent, int32_t window, int32_t dept
     return index;
 }
 
+namespace {
+
+uint64_t ChainKey(int32_t list, int32_t type) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(list)) << 32 | static_cast<uint32_t>(type);
+}
+
+size_t ChainHash(uint64_t key, size_t mask) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+
+} // namespace
+
+TPatternTreeSearch::ChainSlot* TPatternTreeSearch::FindChain(int32_t list, int32_t type) const {
+    if (chains_.empty()) return nullptr;
+    const uint64_t key = ChainKey(list, type);
+    const size_t mask = chains_.size() - 1;
+    for (size_t k = ChainHash(key, mask);; k = (k + 1) & mask) {
+        ChainSlot& slot = chains_[k];
+        if (slot.Key == key) return &slot;
+        if (slot.Key == ~uint64_t{0}) return nullptr;
+    }
+}
+
+void TPatternTreeSearch::AddToChain(int32_t list, int32_t node) {
+    const int32_t type = At(node).Type;
+    if (ChainSlot* slot = FindChain(list, type)) {
+        At(slot->Last).NextSameType = node;
+        slot->Last = node;
+        return;
+    }
+    if ((chainsUsed_ + 1) * 2 > chains_.size()) {
+        // Open addressing at most half full: double and reinsert.
+        std::vector<ChainSlot> old(std::max<size_t>(1024, chains_.size() * 2));
+        old.swap(chains_);
+        const size_t mask = chains_.size() - 1;
+        for (const ChainSlot& slot : old) {
+            if (slot.Key == ~uint64_t{0}) continue;
+            size_t k = ChainHash(slot.Key, mask);
+            while (chains_[k].Key != ~uint64_t{0}) k = (k + 1) & mask;
+            chains_[k] = slot;
+        }
+    }
+    const uint64_t key = ChainKey(list, type);
+    const size_t mask = chains_.size() - 1;
+    size_t k = ChainHash(key, mask);
+    while (chains_[k].Key != ~uint64_t{0}) k = (k + 1) & mask;
+    chains_[k] = ChainSlot{key, node, node};
+    ++chainsUsed_;
+}
+
+// Links a new node at the end of parent's sibling list (-1: the root list).
+void TPatternTreeSearch::AppendChild(int32_t parent, int32_t node) {
+    if (parent < 0) {
+        if (rootLast_ >= 0)
+            At(rootLast_).NextSibling = node;
+        else
+            root_ = node;
+        rootLast_ = node;
+        AddToChain(0, node);
+        return;
+    }
+    Node& p = At(parent);
+    if (p.Stats >= 0) {
+        NodeStats& s = stats_[static_cast<size_t>(p.Stats)];
+        if (s.LastChild >= 0)
+            At(s.LastChild).NextSibling = node;
+        else
+            p.FirstChild = node;
+        s.LastChild = node;
+        AddToChain(p.Stats + 1, node);
+        return;
+    }
+    // Only the creating window passed the parent: its list is short and keeps no chains.
+    if (p.FirstChild < 0) {
+        p.FirstChild = node;
+        return;
+    }
+    int32_t tail = p.FirstChild;
+    while (At(tail).NextSibling >= 0) tail = At(tail).NextSibling;
+    At(tail).NextSibling = node;
+}
+
 // Inserts events from..last of window `window` below `parent` (-1: the root list).
 void TPatternTreeSearch::InsertWindow(int32_t window, int32_t from, int32_t parent, int32_t last) {
     const int32_t first = window;
     int32_t depth = parent < 0 ? 0 : At(parent).Depth;
     for (int32_t i = from; i <= last; ++i) {
-        int32_t sibling = parent < 0 ? root_ : At(parent).FirstChild;
-        int32_t lastSibling = -1;
+        // The first sibling, in list order, that matches; only those of the event's type can.
         int32_t match = -1;
         const bool belowRoot = parent >= 0;
-        while (sibling >= 0) {
-            const Node& n = At(sibling);
-            if (Matches(n, i, belowRoot)) {
-                match = sibling;
-                break;
-            }
-            lastSibling = sibling;
-            sibling = n.NextSibling;
+        if (!belowRoot || At(parent).Stats >= 0) {
+            const ChainSlot* chain = FindChain(belowRoot ? At(parent).Stats + 1 : 0, keys_[static_cast<size_t>(i)].Type);
+            for (int32_t s = chain ? chain->First : -1; s >= 0; s = At(s).NextSameType)
+                if (Matches(At(s), i, belowRoot)) {
+                    match = s;
+                    break;
+                }
+        } else {
+            for (int32_t s = At(parent).FirstChild; s >= 0; s = At(s).NextSibling)
+                if (Matches(At(s), i, belowRoot)) {
+                    match = s;
+                    break;
+                }
         }
         ++depth;
         if (match >= 0) {
@@ -328,12 +430,7 @@ void TPatternTreeSearch::InsertWindow(int32_t window, int32_t from, int32_t pare
         // A new path for events i..last: the first node joins the list just scanned, the rest hang
         // below it one by one.
         int32_t created = NewNode(parent, window, depth);
-        if (lastSibling >= 0)
-            At(lastSibling).NextSibling = created;
-        else if (parent < 0)
-            root_ = created;
-        else
-            At(parent).FirstChild = created;
+        AppendChild(parent, created);
         last_[static_cast<size_t>(window)] = created;
         for (int32_t j = i + 1; j <= last; ++j) {
             const int32_t child = NewNode(created, window, ++depth);

@@ -115,12 +115,16 @@ private:
     struct NodeStats;
     struct EventKey;
     struct WindowNodes;
+    struct ChainSlot;
     struct NodeStore;
 
     void InsertWindow(int32_t window, int32_t from, int32_t parent, int32_t last);
     bool Matches(const Node& n, int32_t i, bool belowRoot) const;
     void UpdateNode(Node& n, int32_t i, int32_t first);
     NodeStats& StatsOf(Node& n);
+    ChainSlot* FindChain(int32_t list, int32_t type) const;
+    void AddToChain(int32_t list, int32_t node);
+    void AppendChild(int32_t parent, int32_t node);
     int32_t NewNode(int32_t parent, int32_t window, int32_t depth);
     void ComputeIds() const;
     int32_t IdOf(const Node& n) const;
@@ -139,6 +143,11 @@ private:
     std::vector<long double> amplitudes_;  // mean amplitude per stats record, kept only when compared
     int64_t nodeCount_ = 0;
     int32_t root_ = -1;           // first node of the root sibling list
+    int32_t rootLast_ = -1;       // its last node
+    // Per sibling list with running means (and the root list) and per event type: the first and last
+    // node of that type, the nodes in between linked in list order. Only same-type nodes can match.
+    mutable std::vector<ChainSlot> chains_;
+    size_t chainsUsed_ = 0;
     int32_t depth_ = 0;           // depth the tree is built to
     std::vector<int32_t> last_;   // per window: the deepest node of its path
     std::vector<WindowNodes> windowNodes_;  // per window: the depths of the nodes it created
