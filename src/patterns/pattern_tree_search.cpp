@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <unordered_set>
 
 #include "core/errors.h"
 #include "core/safe_integer.h"
@@ -141,6 +142,7 @@ void TPatternTreeSearch::FreeTree() {
     amplitudes_.clear();
     amplitudes_.shrink_to_fit();
     nodeCount_ = 0;
+    storedCount_ = 0;
     root_ = -1;
     rootLast_ = -1;
     chains_.clear();
@@ -248,10 +250,17 @@ TPatternTreeSearch::NodeStats& TPatternTreeSearch::StatsOf(Node& n) {
         n.Stats = static_cast<int32_t>(stats_.size());
         stats_.push_back(s);
         if (settings_.AmplitudeTolerance != -1) amplitudes_.push_back(e.Amplitude);
-        // The list below now keeps type chains: the child the creating window hung there joins.
-        for (int32_t c = n.FirstChild; c >= 0; c = At(c).NextSibling) {
-            AddToChain(n.Stats + 1, c);
-            stats_[static_cast<size_t>(n.Stats)].LastChild = c;
+        // The list below now keeps type chains and stored nodes: the creating window's next node
+        // (its only child) becomes a record.
+        if (n.Depth < MaxDepthOf(n.Window)) {
+            const int32_t self = last_[static_cast<size_t>(n.Window)];  // n is its window's deepest record
+            if (self < 0 || &At(self) != &n) throw Error("The pattern search tree is inconsistent");
+            const int32_t child = NewNode(self, n.Window, n.Depth + 1);
+            Node& parent = At(self);
+            parent.FirstChild = child;
+            AddToChain(parent.Stats + 1, child);
+            stats_[static_cast<size_t>(parent.Stats)].LastChild = child;
+            last_[static_cast<size_t>(parent.Window)] = child;
         }
     }
     return stats_[static_cast<size_t>(n.Stats)];
@@ -296,19 +305,32 @@ int64_t GapDeviationOf(int32_t count, int64_t meanGap, int64_t sumSquares) {
 
 } // namespace
 
-int32_t TPatternTreeSearch::NewNode(int32_t parent, int32_t window, int32_t depth) {
-    if (nodeCount_ >= nodeLimit_ || nodeCount_ >= std::numeric_limits<int32_t>::max() - 1)
+// Counts the window's new nodes at depths depth .. depth + added - 1 (stored or not).
+void TPatternTreeSearch::CountNodes(int32_t window, int32_t depth, int32_t added) {
+    if (nodeCount_ + added > nodeLimit_ || nodeCount_ + added > std::numeric_limits<int32_t>::max() - 1)
         throw Error("The pattern search tree grew beyond " + std::to_string(nodeLimit_) +
                     " nodes; narrow the tolerances or search fewer events");
     WindowNodes& w = windowNodes_[static_cast<size_t>(window)];
     if (w.Created == 0)
         w.FirstDepth = depth;
-    else if (depth != w.FirstDepth + w.Created)
+    else if (w.FirstDepth + w.Created != depth)
         throw Error("The pattern search tree is inconsistent");  // the ids rely on consecutive depths
-    const int32_t index = static_cast<int32_t>(nodeCount_);
-    nodes_->ensure(nodeCount_ + 1);
-    ++nodeCount_;
-    ++w.Created;
+    w.Created += added;
+    nodeCount_ += added;
+}
+
+// Deepest depth of the nodes the window created (0: none).
+int32_t TPatternTreeSearch::MaxDepthOf(int32_t window) const {
+    const WindowNodes& w = windowNodes_[static_cast<size_t>(window)];
+    return w.Created == 0 ? 0 : w.FirstDepth + w.Created - 1;
+}
+
+// A record for a node already counted: the window's node at that depth.
+int32_t TPatternTreeSearch::NewNode(int32_t parent, int32_t window, int32_t depth) {
+    if (storedCount_ >= std::numeric_limits<int32_t>::max() - 1) throw Error("The pattern search tree is too large");
+    const int32_t index = static_cast<int32_t>(storedCount_);
+    nodes_->ensure(storedCount_ + 1);
+    ++storedCount_;
     Node& n = At(index);
     n = Node{};
     n.Type = keys_[static_cast<size_t>(window + depth - 1)].Type;
@@ -398,46 +420,39 @@ void TPatternTreeSearch::AppendChild(int32_t parent, int32_t node) {
     At(tail).NextSibling = node;
 }
 
-// Inserts events from..last of window `window` below `parent` (-1: the root list).
+// Inserts events from..last of window `window` below `parent` (-1: the root list), the window's
+// deepest record so far.
 void TPatternTreeSearch::InsertWindow(int32_t window, int32_t from, int32_t parent, int32_t last) {
     const int32_t first = window;
-    int32_t depth = parent < 0 ? 0 : At(parent).Depth;
+    int32_t depth = from - window;  // of the path so far
+    if (parent >= 0 && At(parent).Stats < 0) {
+        // Only this window passed its path's end so far: the new events continue its own nodes.
+        CountNodes(window, depth + 1, last - from + 1);
+        return;
+    }
     for (int32_t i = from; i <= last; ++i) {
         // The first sibling, in list order, that matches; only those of the event's type can.
         int32_t match = -1;
         const bool belowRoot = parent >= 0;
-        if (!belowRoot || At(parent).Stats >= 0) {
-            const ChainSlot* chain = FindChain(belowRoot ? At(parent).Stats + 1 : 0, keys_[static_cast<size_t>(i)].Type);
-            for (int32_t s = chain ? chain->First : -1; s >= 0; s = At(s).NextSameType)
-                if (Matches(At(s), i, belowRoot)) {
-                    match = s;
-                    break;
-                }
-        } else {
-            for (int32_t s = At(parent).FirstChild; s >= 0; s = At(s).NextSibling)
-                if (Matches(At(s), i, belowRoot)) {
-                    match = s;
-                    break;
-                }
-        }
+        const ChainSlot* chain = FindChain(belowRoot ? At(parent).Stats + 1 : 0, keys_[static_cast<size_t>(i)].Type);
+        for (int32_t s = chain ? chain->First : -1; s >= 0; s = At(s).NextSameType)
+            if (Matches(At(s), i, belowRoot)) {
+                match = s;
+                break;
+            }
         ++depth;
         if (match >= 0) {
-            UpdateNode(At(match), i, first);
             last_[static_cast<size_t>(window)] = match;
+            UpdateNode(At(match), i, first);
             parent = match;
             continue;
         }
         // A new path for events i..last: the first node joins the list just scanned, the rest hang
-        // below it one by one.
-        int32_t created = NewNode(parent, window, depth);
-        AppendChild(parent, created);
-        last_[static_cast<size_t>(window)] = created;
-        for (int32_t j = i + 1; j <= last; ++j) {
-            const int32_t child = NewNode(created, window, ++depth);
-            At(created).FirstChild = child;
-            created = child;
-            last_[static_cast<size_t>(window)] = created;
-        }
+        // below it one by one (and stay unstored while only this window passes them).
+        CountNodes(window, depth, last - i + 1);
+        const int32_t node = NewNode(parent, window, depth);
+        AppendChild(parent, node);
+        last_[static_cast<size_t>(window)] = node;
         return;
     }
 }
@@ -500,14 +515,18 @@ int32_t TPatternTreeSearch::IdOf(const Node& n) const {
     return firstId_[static_cast<size_t>(n.Window)] + n.Depth - windowNodes_[static_cast<size_t>(n.Window)].FirstDepth;
 }
 
-// The node with the given id (0 <= id < node count): on its creating window's path.
-int32_t TPatternTreeSearch::NodeOfId(int32_t id) const {
+// The creating window and depth of the node with the given id (0 <= id < node count).
+void TPatternTreeSearch::WindowAndDepthOfId(int32_t id, int32_t& window, int32_t& depth) const {
     const auto it = std::upper_bound(firstId_.begin(), firstId_.end(), id);
-    const size_t window = static_cast<size_t>(it - firstId_.begin() - 1);
-    const int32_t depth = windowNodes_[window].FirstDepth + id - firstId_[window];
-    int32_t node = last_[window];
+    window = static_cast<int32_t>(it - firstId_.begin() - 1);
+    depth = windowNodes_[static_cast<size_t>(window)].FirstDepth + id - firstId_[static_cast<size_t>(window)];
+}
+
+// The record of the window's path node at the depth; -1 when that node is not stored.
+int32_t TPatternTreeSearch::StoredNodeAt(int32_t window, int32_t depth) const {
+    int32_t node = last_[static_cast<size_t>(window)];
     while (node >= 0 && At(node).Depth > depth) node = At(node).Parent;
-    return node;
+    return node >= 0 && At(node).Depth == depth ? node : -1;
 }
 
 int64_t TPatternTreeSearch::MeanDurationOf(const Node& n) const {
@@ -597,22 +616,22 @@ void TPatternTreeSearch::BuildOccurrences(const tPatternDefinitionWriteList& typ
     // count; a node of count 0 lies on its creating window's path only, so its one occurrence is
     // known at once.
     std::vector<int32_t> position(stats_.size(), -1);
-    std::vector<int32_t> bare;  // listed nodes of count 0
+    std::unordered_set<int32_t> bare;  // ids of listed nodes of count 0
     int64_t expected = 0;
     for (int32_t t = 0; t < types.Count(); ++t) {
         const TPatternDefinition* d = types.Get(t);
         if (d == nullptr || d->Id < 0 || d->Id >= nodeCount_) continue;
-        const int32_t node = NodeOfId(d->Id);
-        if (node < 0) continue;
-        const Node& n = At(node);
-        if (n.Stats >= 0) {
-            if (position[static_cast<size_t>(n.Stats)] < 0) {
-                position[static_cast<size_t>(n.Stats)] = t;
-                expected += static_cast<int64_t>(stats_[static_cast<size_t>(n.Stats)].Count) + 1;
+        int32_t window = 0, depth = 0;
+        WindowAndDepthOfId(d->Id, window, depth);
+        const int32_t node = StoredNodeAt(window, depth);
+        if (node >= 0 && At(node).Stats >= 0) {
+            const int32_t stats = At(node).Stats;
+            if (position[static_cast<size_t>(stats)] < 0) {
+                position[static_cast<size_t>(stats)] = t;
+                expected += static_cast<int64_t>(stats_[static_cast<size_t>(stats)].Count) + 1;
             }
-        } else if (std::find(bare.begin(), bare.end(), node) == bare.end()) {
-            bare.push_back(node);
-            hits.push_back({events_[static_cast<size_t>(n.Window)].Start, n.Window + n.Depth - 1, t, n.Window});
+        } else if (bare.insert(d->Id).second) {
+            hits.push_back({events_[static_cast<size_t>(window)].Start, window + depth - 1, t, window});
             expected += 1;
         }
     }

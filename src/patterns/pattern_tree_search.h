@@ -3,6 +3,9 @@
 // window of up to D consecutive events, matching under the tolerances, and the extraction of the
 // recurring paths as pattern types and pattern occurrences.
 //
+// Nodes that only their creating window passed, below the first of them, are not stored: they are
+// that window's events, and they become records when a second window reaches their parent.
+//
 // The tree can grow to a larger depth without being rebuilt: a node at depth k only ever depends on
 // nodes at depths <= k, so extending every window below its depth-D node gives the same tree (and,
 // after renumbering, the same node ids) as a build from scratch with the larger depth.
@@ -125,10 +128,13 @@ private:
     ChainSlot* FindChain(int32_t list, int32_t type) const;
     void AddToChain(int32_t list, int32_t node);
     void AppendChild(int32_t parent, int32_t node);
+    void CountNodes(int32_t window, int32_t depth, int32_t added);
     int32_t NewNode(int32_t parent, int32_t window, int32_t depth);
+    int32_t MaxDepthOf(int32_t window) const;
     void ComputeIds() const;
     int32_t IdOf(const Node& n) const;
-    int32_t NodeOfId(int32_t id) const;
+    void WindowAndDepthOfId(int32_t id, int32_t& window, int32_t& depth) const;
+    int32_t StoredNodeAt(int32_t window, int32_t depth) const;
     int64_t MeanDurationOf(const Node& n) const;
     int64_t MeanIntervalOf(const Node& n) const;
     std::string PathDescription(int32_t node) const;
@@ -141,7 +147,8 @@ private:
     std::unique_ptr<NodeStore> nodes_;
     std::vector<NodeStats> stats_;         // one per node with count > 0
     std::vector<long double> amplitudes_;  // mean amplitude per stats record, kept only when compared
-    int64_t nodeCount_ = 0;
+    int64_t nodeCount_ = 0;       // nodes of the tree, stored or not
+    int64_t storedCount_ = 0;     // node records
     int32_t root_ = -1;           // first node of the root sibling list
     int32_t rootLast_ = -1;       // its last node
     // Per sibling list with running means (and the root list) and per event type: the first and last
@@ -149,7 +156,7 @@ private:
     mutable std::vector<ChainSlot> chains_;
     size_t chainsUsed_ = 0;
     int32_t depth_ = 0;           // depth the tree is built to
-    std::vector<int32_t> last_;   // per window: the deepest node of its path
+    std::vector<int32_t> last_;   // per window: the deepest stored node of its path
     std::vector<WindowNodes> windowNodes_;  // per window: the depths of the nodes it created
     int64_t occurrences_ = 0;     // sum of count + 1 over nodes of depth > 1 and count > 0
     int64_t nodeLimit_ = DefaultNodeLimit;
