@@ -7,6 +7,9 @@
 // stretch of levels at the same time most days. Fixed seed: every run sees the same events.
 // Reports, per size and per tolerance setting, the best of 3 runs, the engine's own tree size, and the
 // process's peak resident memory so far (sizes run in increasing order, so it is each size's peak).
+// A closing line per size sets the worst setting's processor time (best of 3, which a loaded machine
+// does not inflate as it does the wall clock) and the peak memory against the goal for 100,000
+// events: 1 s and 100 MB.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -22,7 +25,11 @@
 
 namespace {
 
+using wsbench::CpuSeconds;
 using wsbench::Seconds;
+
+constexpr double kGoalSeconds = 1.0;
+constexpr double kGoalMegabytes = 100.0;
 
 long PeakKiB() {
     rusage u{};
@@ -93,16 +100,18 @@ int main(int argc, char** argv) {
         ws::tEventDefinitionWriteList types;
         ws::tEventDataWriteList events;
         MakeEvents(size, types, events);
+        double worstCpu = 0;
         for (int tolerance : {0, 10}) {
             ws::TPatternMatchSettings match;
             match.DurationTolerance = tolerance;
             match.IntervalTolerance = tolerance;
             ws::TPatternSelectionFilter filter;
-            double best = 1e30, bestSearch = 0;
+            double best = 1e30, bestSearch = 0, bestCpu = 1e30;
             int32_t depth = 0;
             int64_t found = 0, occurrences = 0, nodes = 0, treeBytes = 0;
             for (int repeat = 0; repeat < 3; ++repeat) {
                 ws::TPatternSearch engine;
+                const double c0 = CpuSeconds();
                 const auto t0 = std::chrono::steady_clock::now();
                 depth = engine.SearchAllLengths(types, events, match);
                 const double searchSeconds = Seconds(t0);
@@ -111,6 +120,7 @@ int main(int argc, char** argv) {
                 engine.Filter(filter);
                 engine.LengthStatistics();
                 const double s = Seconds(t0);
+                bestCpu = std::min(bestCpu, CpuSeconds() - c0);
                 found = engine.Result().Count();
                 occurrences = engine.ResultOccurrences().Count();
                 if (s < best) {
@@ -122,7 +132,12 @@ int main(int argc, char** argv) {
                         static_cast<long long>(found), static_cast<long long>(occurrences), best,
                         static_cast<long long>(nodes), treeBytes / 1048576.0, PeakKiB() / 1024.0, bestSearch);
             std::fflush(stdout);
+            worstCpu = std::max(worstCpu, bestCpu);
         }
+        const double peakMegabytes = PeakKiB() * 1024.0 / 1e6;
+        std::printf("goal %d events: processor %.3f s = %.2f x %.0f s, peak RSS %.1f MB = %.2f x %.0f MB\n", size, worstCpu,
+                    worstCpu / kGoalSeconds, kGoalSeconds, peakMegabytes, peakMegabytes / kGoalMegabytes, kGoalMegabytes);
+        std::fflush(stdout);
     }
     return 0;
 }
