@@ -68,7 +68,6 @@ bool SimilarAmplitudes(long double a, long double b, int32_t tolerance) {
 // window only (count 0): their means are that window's event, so only the tree links are kept, and
 // the running means join when a second window arrives.
 struct TPatternTreeSearch::Node {
-    int32_t Type = 0;
     int32_t NextSibling = -1;
     int32_t FirstChild = -1;
     int32_t Parent = -1;
@@ -215,8 +214,8 @@ void TPatternTreeSearch::LoadEvents(const tEventDefinitionWriteList& types, cons
 
 
 bool TPatternTreeSearch::Matches(const Node& n, int32_t i, bool belowRoot) const {
+    // Callers offer siblings of the event's type only.
     const EventKey& e = keys_[static_cast<size_t>(i)];
-    if (n.Type != e.Type) return false;
     const EventKey& own = keys_[static_cast<size_t>(n.Window + n.Depth - 1)];
     int32_t duration = own.Duration, interval = own.Interval;
     if (n.Stats >= 0) {
@@ -333,7 +332,6 @@ int32_t TPatternTreeSearch::NewNode(int32_t parent, int32_t window, int32_t dept
     ++storedCount_;
     Node& n = At(index);
     n = Node{};
-    n.Type = keys_[static_cast<size_t>(window + depth - 1)].Type;
     n.Parent = parent;
     n.Depth = depth;
     n.Window = window;
@@ -362,7 +360,8 @@ TPatternTreeSearch::ChainSlot* TPatternTreeSearch::FindChain(int32_t list, int32
 }
 
 void TPatternTreeSearch::AddToChain(int32_t list, int32_t node) {
-    const int32_t type = At(node).Type;
+    const Node& n = At(node);
+    const int32_t type = keys_[static_cast<size_t>(n.Window + n.Depth - 1)].Type;
     if (ChainSlot* slot = FindChain(list, type)) {
         At(slot->Last).NextSameType = node;
         slot->Last = node;
@@ -399,25 +398,15 @@ void TPatternTreeSearch::AppendChild(int32_t parent, int32_t node) {
         AddToChain(0, node);
         return;
     }
+    // Below the root only nodes with running means get new children (a window reached them).
     Node& p = At(parent);
-    if (p.Stats >= 0) {
-        NodeStats& s = stats_[static_cast<size_t>(p.Stats)];
-        if (s.LastChild >= 0)
-            At(s.LastChild).NextSibling = node;
-        else
-            p.FirstChild = node;
-        s.LastChild = node;
-        AddToChain(p.Stats + 1, node);
-        return;
-    }
-    // Only the creating window passed the parent: its list is short and keeps no chains.
-    if (p.FirstChild < 0) {
+    NodeStats& s = stats_[static_cast<size_t>(p.Stats)];
+    if (s.LastChild >= 0)
+        At(s.LastChild).NextSibling = node;
+    else
         p.FirstChild = node;
-        return;
-    }
-    int32_t tail = p.FirstChild;
-    while (At(tail).NextSibling >= 0) tail = At(tail).NextSibling;
-    At(tail).NextSibling = node;
+    s.LastChild = node;
+    AddToChain(p.Stats + 1, node);
 }
 
 // Inserts events from..last of window `window` below `parent` (-1: the root list), the window's
@@ -549,8 +538,8 @@ std::string TPatternTreeSearch::PathDescription(int32_t node) const {
     for (size_t k = path.size(); k-- > 0;) {
         const Node& n = At(path[k]);
         if (k + 1 != path.size()) text += " " + TimeOfDayText(MeanIntervalOf(n)) + " ";
-        const std::string& name =
-            n.Type >= 0 && n.Type < static_cast<int32_t>(names_.size()) ? names_[static_cast<size_t>(n.Type)] : std::string();
+        const int32_t type = keys_[static_cast<size_t>(n.Window + n.Depth - 1)].Type;
+        const std::string& name = type >= 0 && type < static_cast<int32_t>(names_.size()) ? names_[static_cast<size_t>(type)] : std::string();
         text += "[" + name + " " + TimeOfDayText(MeanDurationOf(n)) + "]";
     }
     return text;
