@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -219,6 +220,11 @@ struct Setting {
     int32_t depth;
     bool grown;  // built at a smaller depth first, then extended
 };
+
+void PrintTo(const Setting& p, std::ostream* os) {
+    *os << "duration " << p.duration << " interval " << p.interval << " amplitude " << p.amplitude << " level " << p.level
+        << " zero " << p.ignoreZero << " depth " << p.depth << " grown " << p.grown;
+}
 
 class PatternTreeAgainstReference : public ::testing::TestWithParam<Setting> {};
 
