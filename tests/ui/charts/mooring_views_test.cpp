@@ -1,6 +1,7 @@
 // The mooring-line view (title, looseness marks, flexibility, animation) and the 3-D logger view
 // (angle texts, corrections, roll colours, animation) over small documents built here.
 #include <QLabel>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <qcustomplot.h>
@@ -64,10 +65,14 @@ private slots:
         QCOMPARE(anim->IntervalMs(), 10000);
         anim->SetSpeedStep(1);
         view.SetInstant(0);
+        QSignalSpy moves(&view, &TMooringLineView::InstantChanged);
         anim->Play();
-        QTRY_COMPARE_WITH_TIMEOUT(view.Instant(), 1, 2000);
-        // At the end it stops and rewinds to the first instant.
+        QVERIFY(anim->IsPlaying());
+        // One instant forward per tick; at the end it stops and rewinds to the first instant.
         QTRY_VERIFY_WITH_TIMEOUT(!anim->IsPlaying(), 2000);
+        QCOMPARE(moves.size(), 2);
+        QCOMPARE(moves[0][0].toInt(), 1);
+        QCOMPARE(moves[1][0].toInt(), 0);
         QCOMPARE(view.Instant(), 0);
         view.Plot()->savePng(QDir::temp().filePath(QStringLiteral("ws-mooring-view.png")), 600, 500);
     }

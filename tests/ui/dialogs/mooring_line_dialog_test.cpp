@@ -9,6 +9,7 @@
 #include "app/new_project.h"
 #include "charts/overlay_chart_data.h"
 #include "field/mooring_line_chart.h"
+#include "project/project_manager.h"
 #include "support/mooring_loggers.h"
 #include "support/workbench_fixture.h"
 #include "ui/charts/document_chart_window.h"
