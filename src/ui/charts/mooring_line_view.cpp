@@ -26,7 +26,8 @@ namespace {
 // Points drawn per Bézier segment.
 constexpr int CurveSteps = 24;
 
-QString General(double v) { return QString::number(v, 'g', 15); }
+// General format, with 12 significant digits so that rounding noise of the sums stays hidden.
+QString General(double v) { return QString::number(v, 'g', 12); }
 } // namespace
 
 TMooringLineView::TMooringLineView(const TOverlayChartData& chart, QWidget* parent) : QWidget(parent), chart_(chart) {

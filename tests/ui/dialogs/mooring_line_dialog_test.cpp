@@ -54,10 +54,10 @@ private slots:
         QCOMPARE(QString::fromStdString(r.Loggers[0].Name), QStringLiteral("Top"));
         QCOMPARE(r.Loggers[0].Position, 10);
         // "Filter by date": the pickers show only while checked; both go into the request.
-        QVERIFY(d.StartEdit()->isHidden());
-        d.show();
+        QVERIFY(!d.StartEdit()->isVisibleTo(&d));
         d.FilterBox()->setChecked(true);
-        QVERIFY(d.StartEdit()->isVisible());
+        QVERIFY(d.StartEdit()->isVisibleTo(&d));
+        QVERIFY(d.EndEdit()->isVisibleTo(&d));
         d.StartEdit()->setDateTime(QDateTime(QDate(2009, 6, 1), QTime(12, 0)));
         d.EndEdit()->setDateTime(QDateTime(QDate(2009, 6, 1), QTime(13, 0)));
         d.FillRequest(r);
@@ -68,13 +68,11 @@ private slots:
     void projectWithoutDepthTiltLoggerShowsTheMessage() {
         wstest::Workbench wb(wstest::Workbench::Hidden);
         wb.OpenSample("plain.DAT", 20);
-        std::string seen;
-        wb.w.Ui().SetResponder([&](const UserMessage& m, const QuestionButtons&) -> std::optional<DialogButton> {
-            seen = m.Text;
-            return DialogButton::Ok;
-        });
+        wb.w.Ui().ClearMessageLog();
         QVERIFY(!ShowMooringLineDialog(wb.w));
-        QCOMPARE(QString::fromStdString(seen), QStringLiteral("No DAT file in this project matches a Depth/Tilt logger!"));
+        QVERIFY(!wb.w.Ui().MessageLog().empty());
+        QCOMPARE(QString::fromStdString(wb.w.Ui().MessageLog().back().Text),
+                 QStringLiteral("No DAT file in this project matches a Depth/Tilt logger!"));
         QCOMPARE(wb.a.DialogsSeen, 0);
     }
 
