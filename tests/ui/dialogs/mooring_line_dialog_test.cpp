@@ -69,11 +69,12 @@ private slots:
         wstest::Workbench wb(wstest::Workbench::Hidden);
         wb.OpenSample("plain.DAT", 20);
         wb.w.Ui().ClearMessageLog();
+        const int dialogsBefore = wb.a.DialogsSeen;  // opening the sample asked its own
         QVERIFY(!ShowMooringLineDialog(wb.w));
         QVERIFY(!wb.w.Ui().MessageLog().empty());
         QCOMPARE(QString::fromStdString(wb.w.Ui().MessageLog().back().Text),
                  QStringLiteral("No DAT file in this project matches a Depth/Tilt logger!"));
-        QCOMPARE(wb.a.DialogsSeen, 0);
+        QCOMPARE(wb.a.DialogsSeen, dialogsBefore);
     }
 
     void chartFromTwoLoggersOpensWithTheMooringLineTool() {
