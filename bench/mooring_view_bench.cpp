@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 #include "charts/overlay_chart_data.h"
 #include "field/mooring_line_chart.h"
@@ -50,17 +52,35 @@ int main(int argc, char** argv) {
     view.resize(800, 600);
     view.show();
     QApplication::processEvents();
-    double total = 0, worst = 0;
+    // The first replot after showing sizes the paint buffers: not a step of the animation.
+    view.Plot()->replot(QCustomPlot::rpImmediateRefresh);
+    // Wall time, and the thread's processor time: on a shared machine the wall clock also counts the
+    // time the step waited for a processor.
+    std::vector<double> ms, cpu;
     QElapsedTimer timer;
+    auto threadMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    };
     for (int i = 0; i < steps; ++i) {
         timer.start();
+        const double c0 = threadMs();
         view.SetInstant(i + 1);
         view.Plot()->replot(QCustomPlot::rpImmediateRefresh);
-        const double ms = static_cast<double>(timer.nsecsElapsed()) * 1e-6;
-        total += ms;
-        worst = std::max(worst, ms);
+        cpu.push_back(threadMs() - c0);
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) * 1e-6);
     }
+    std::sort(cpu.begin(), cpu.end());
+    double total = 0;
+    for (double m : ms) total += m;
+    std::sort(ms.begin(), ms.end());
     std::printf("loggers %d points %d steps %d\n", loggers, points, steps);
-    std::printf("step_mean_ms %.3f step_max_ms %.3f\n", total / steps, worst);
+    const auto over = std::count_if(ms.begin(), ms.end(), [](double m) { return m > 16; });
+    std::printf("step_mean_ms %.3f step_median_ms %.3f step_p99_ms %.3f step_max_ms %.3f steps_over_16ms %lld\n",
+                total / steps, ms[ms.size() / 2], ms[static_cast<size_t>(0.99 * (steps - 1))], ms.back(),
+                static_cast<long long>(over));
+    std::printf("cpu_median_ms %.3f cpu_p99_ms %.3f cpu_max_ms %.3f\n", cpu[cpu.size() / 2],
+                cpu[static_cast<size_t>(0.99 * (steps - 1))], cpu.back());
     return 0;
 }
