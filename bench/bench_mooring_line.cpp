@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         for (int64_t i = 0; i < n; ++i) {
             // A line swinging with the tide and waves: the head near the surface, the foot deep.
             const double t = static_cast<double>(i);
-            const double d = std::max(0.0, 0.5 + k * 7.0 + 3.0 * std::sin(t * 1e-4 + k) + 0.7 * std::sin(t * 0.013 * (k + 1)));
+            const double d = std::max(0.0, 0.5 + k * k * 3.5 + 3.0 * std::sin(t * 1e-4 + k) + 0.7 * std::sin(t * 0.013 * (k + 1)));
             depths[static_cast<size_t>(i)] = d;
             points[static_cast<size_t>(k)][static_cast<size_t>(i)] = ws::MakePoint(static_cast<int32_t>(i + 1), d, 45000 + t / 86400.0);
         }
@@ -39,19 +39,22 @@ int main(int argc, char** argv) {
     }
     std::vector<std::span<const ws::SignalPoint>> spans;
     for (const auto& p : points) spans.emplace_back(p);
-    double best = 1e30, floatingSum = 0, slackSum = 0, centerSum = 0;
+    double best = 1e30, bestCpu = 1e30, floatingSum = 0, slackSum = 0, centerSum = 0;
     for (int r = 0; r < repeats; ++r) {
         floatingSum = slackSum = centerSum = 0;
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = wsbench::CpuSeconds();
         ws::ForEachMooringInstant(spans, positions, [&](const ws::TMooringInstant& i) {
             floatingSum += i.Floating;
             slackSum += i.Slack;
             centerSum += i.CenterDepth;
         });
         best = std::min(best, wsbench::Seconds(t0));
+        bestCpu = std::min(bestCpu, wsbench::CpuSeconds() - c0);
     }
     std::printf("instants %lld floating_sum %.6f slack_sum %.6f center_sum %.6f\n", static_cast<long long>(n),
                 floatingSum, slackSum, centerSum);
+    std::printf("ours_cpu_seconds %.6f\n", bestCpu);
     std::printf("ours_seconds %.6f\n", best);
     return 0;
 }
