@@ -74,7 +74,6 @@ private slots:
         QCOMPARE(moves[0][0].toInt(), 1);
         QCOMPARE(moves[1][0].toInt(), 0);
         QCOMPARE(view.Instant(), 0);
-        view.Plot()->savePng(QDir::temp().filePath(QStringLiteral("ws-mooring-view.png")), 600, 500);
     }
 
     void angleTextsAlignByMagnitude() {
@@ -104,7 +103,6 @@ private slots:
         view.SetCorrection(TLogger3DView::Correction::PitchAndRoll);
         view.SetRecord(1);
         QCOMPARE(view.AppliedPitch(), 180.0);
-        view.grab().save(QDir::temp().filePath(QStringLiteral("ws-logger-3d.png")));
     }
 };
 
