@@ -5,6 +5,7 @@
 #include "charts/signal_document.h"
 #include "project/scratch_table.h"
 #include "ui/charts/chart_table_sources.h"
+#include "ui/charts/logger_3d_view.h"
 #include "ui/charts/time_window_statistics.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_util.h"
@@ -29,7 +30,7 @@ void TChartChild::Init(bool dataWindow) {
     tools.History = !dataWindow;
     tools.ViewFile = false;
     AddTools(tools);
-    if (dataWindow) AddNotBuiltTool(QStringLiteral("Display 3D logger"), QStringLiteral("The logger orientation view"));
+    if (dataWindow) OfferLogger3DView(*this);
     connect(plot_, &TChartPlot::SeriesClicked, this, [this](TSignalPlottable* s) {
         SelectSeries(static_cast<int>(plot_->Series().indexOf(s)));
     });

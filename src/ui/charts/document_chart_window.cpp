@@ -1,13 +1,16 @@
 #include "ui/charts/document_chart_window.h"
 
 #include "charts/signal_document.h"
+#include "ui/charts/mooring_line_view.h"
 #include "ui/main/qt_util.h"
 
 namespace ws::ui {
 
 TDocumentChartWindow::TDocumentChartWindow(TMainForm& main, TSignalDocument* document,
                                            std::unique_ptr<TWavesifterResultData> owned)
-    : TChartChild(main, document, std::move(owned), ChartDocumentTag{}), kind_(document->Kind()) {}
+    : TChartChild(main, document, std::move(owned), ChartDocumentTag{}), kind_(document->Kind()) {
+    if (kind_ == TFileKind::ODX) OfferMooringLineView(*this);
+}
 
 uint16_t TDocumentChartWindow::CapabilitiesOfKind(TFileKind kind) {
     using namespace capability;

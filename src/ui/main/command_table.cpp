@@ -35,7 +35,7 @@ const TCommandInfo Table[] = {
     {Cmd::MultiSource, "Multiple Sources", "Perform an action on multiple sources", true, ""},
     {Cmd::MsExtract, "Extract", "Extract from multiple sources", true, ""},
     {Cmd::MsPeriodicStatistics, "Periodic Statistics", "Periodic statistics from multiple sources", true, ""},
-    {Cmd::MooringLine, "Mooring Line", "Create Mooring Line Chart", false, "Mooring line charts"},
+    {Cmd::MooringLine, "Mooring Line", "Create Mooring Line Chart", true, ""},
     {Cmd::Geolocation, "Geolocation", "Geolocation from light", false, "Geolocation from light"},
     {Cmd::BurstOverlay, "Burst overlay", "Burst overlay", false, "Burst overlays"},
     {Cmd::OpenFile, "Open...", "Open a logger file, a chart or a project", true, ""},

@@ -23,6 +23,7 @@
 #include "ui/dialogs/event_form.h"
 #include "ui/dialogs/signal_definition_editor_form.h"
 #include "ui/dialogs/signal_filter_flow.h"
+#include "ui/dialogs/mooring_line_dialog.h"
 #include "ui/main/file_reader_child.h"
 #include "ui/main/help_documents.h"
 #include "ui/main/my_project_frame.h"
@@ -228,6 +229,7 @@ void TMainForm::Run(Cmd id) {
             case Cmd::TemplateSearch: PatternTemplateSearch(); break;
             case Cmd::MultiPatternChart: NewMultiPatternChart(); break;
             case Cmd::MultiEventChart: NewMultiEventChart(); break;
+            case Cmd::MooringLine: ShowMooringLineDialog(*this); break;
             case Cmd::MsPeriodicStatistics: PeriodicStatisticsFromProject(); break;
             case Cmd::MsExtract: ExtractFromProject(); break;
             case Cmd::MfpAddSfp:
