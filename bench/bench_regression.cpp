@@ -67,16 +67,22 @@ int main(int argc, char** argv) {
     }
     std::vector<SignalPoint> a, b;
     Generate(points, a, b);
-    double best = 1e300;
+    double best = 1e300, bestAlign = 1e300, bestCut = 1e300, bestFit = 1e300;
     TAlignedSeries aligned;
     std::vector<TIndexPeriod> periods;
     TRegressionAnalysis analysis;
     for (int r = 0; r < repeat; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
         aligned = AlignSignals(a, b);
+        const double align = wsbench::Seconds(t0);
         periods = CutIntoPeriods(aligned.Times, {TTimePeriodType::tpDay, 1});
+        const double cut = wsbench::Seconds(t0);
         analysis = RegressPeriods(aligned, periods);
-        best = std::min(best, wsbench::Seconds(t0));
+        const double all = wsbench::Seconds(t0);
+        best = std::min(best, all);
+        bestAlign = std::min(bestAlign, align);
+        bestCut = std::min(bestCut, cut - align);
+        bestFit = std::min(bestFit, all - cut);
     }
     wsbench::WriteDoubles(out / "regression_times.f64", aligned.Times);
     wsbench::WriteDoubles(out / "regression_a.f64", aligned.A);
@@ -94,6 +100,7 @@ int main(int argc, char** argv) {
         csv << l.Slope << ',' << l.Intercept() << ',' << p.Linear.R2 << ',' << q.C2 << ',' << q.C1 << ',' << q.C0 << '\n';
     }
     std::cout << "points=" << points << " aligned=" << aligned.Count() << " periods=" << periods.size() << "\n";
+    std::cout << "align=" << bestAlign << " periods=" << bestCut << " fits=" << bestFit << "\n";
     std::cout << "seconds=" << best << "\n";
     return 0;
 }

@@ -70,8 +70,6 @@ constexpr double Ln10 = 2.302585092994045684;
 
 // A line fitted on ln y turned into one on log10 y.
 TFitLine ToLog10Response(const TFitLine& l) { return {l.MeanX, l.MeanY / Ln10, l.Slope / Ln10}; }
-// A line with ln x as regressor turned into one with log10 x.
-TFitLine ToLog10Regressor(const TFitLine& l) { return {l.MeanX / Ln10, l.MeanY, l.Slope * Ln10}; }
 
 double SquaredCorrelation(const Moments& m) {
     const double d = m.sxx * m.syy;
@@ -115,28 +113,22 @@ TExponentialPair FitExponential(std::span<const double> x, std::span<const doubl
     return out;
 }
 
-std::optional<TFitQuadratic> FitQuadratic(std::span<const double> x, std::span<const double> y) {
-    const size_t count = std::min(x.size(), y.size());
-    if (count < 3) return std::nullopt;
-    const Moments m = CentredMoments(x, y);
-    if (!(m.sxx > 0)) return std::nullopt;
+namespace {
+
+// The parabola from sums about the means: p[k] = Σ dx^k (k = 1..4), t[k] = Σ dy·dx^k (k = 0..2), with
+// dx = x − mean x, dy = y − mean y. Solved on u = dx / s (s the standard deviation of x), where the
+// normal equations are well conditioned; empty when they are singular (fewer than three distinct x).
+std::optional<TFitQuadratic> QuadraticFromSums(double n, double meanX, double meanY, double syy,
+                                               const std::array<double, 5>& p, const std::array<double, 3>& t) {
+    if (n < 3 || !(p[2] > 0)) return std::nullopt;
     TFitQuadratic q;
-    q.MeanX = m.meanX;
-    q.Scale = std::sqrt(m.sxx / m.n);
-    // Normal equations on the centred, scaled regressor and the centred response: well conditioned.
-    double s1 = 0, s2 = 0, s3 = 0, s4 = 0, t0 = 0, t1 = 0, t2 = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const double u = (x[i] - q.MeanX) / q.Scale, u2 = u * u, r = y[i] - m.meanY;
-        s1 += u;
-        s2 += u2;
-        s3 += u2 * u;
-        s4 += u2 * u2;
-        t0 += r;
-        t1 += r * u;
-        t2 += r * u2;
-    }
-    std::array<std::array<double, 4>, 3> a = {{{m.n, s1, s2, t0}, {s1, s2, s3, t1}, {s2, s3, s4, t2}}};
-    const double scale = std::max({m.n, s2, s4});
+    q.MeanX = meanX;
+    q.Scale = std::sqrt(p[2] / n);
+    const double s = q.Scale;
+    const double s1 = p[1] / s, s2 = p[2] / (s * s), s3 = p[3] / (s * s * s), s4 = p[4] / (s * s * s * s);
+    const double t0 = t[0], t1 = t[1] / s, t2 = t[2] / (s * s);
+    std::array<std::array<double, 4>, 3> a = {{{n, s1, s2, t0}, {s1, s2, s3, t1}, {s2, s3, s4, t2}}};
+    const double scale = std::max({n, s2, s4});
     for (int col = 0; col < 3; ++col) {
         int pivot = col;
         for (int r = col + 1; r < 3; ++r)
@@ -151,28 +143,119 @@ std::optional<TFitQuadratic> FitQuadratic(std::span<const double> x, std::span<c
     }
     std::array<double, 3> coef{};
     for (int r = 2; r >= 0; --r) {
-        double s = a[r][3];
-        for (int c = r + 1; c < 3; ++c) s -= a[r][c] * coef[static_cast<size_t>(c)];
-        coef[static_cast<size_t>(r)] = s / a[r][r];
+        double sum = a[r][3];
+        for (int c = r + 1; c < 3; ++c) sum -= a[r][c] * coef[static_cast<size_t>(c)];
+        coef[static_cast<size_t>(r)] = sum / a[r][r];
     }
-    q.U0 = coef[0] + m.meanY;
+    q.U0 = coef[0] + meanY;
     q.U1 = coef[1];
     q.U2 = coef[2];
     if (!std::isfinite(q.U0) || !std::isfinite(q.U1) || !std::isfinite(q.U2)) return std::nullopt;
     // The same parabola in powers of x.
-    const double s = q.Scale, mx = q.MeanX;
+    const double mx = q.MeanX;
     q.C2 = q.U2 / (s * s);
     q.C1 = q.U1 / s - 2 * q.U2 * mx / (s * s);
     q.C0 = q.U0 - q.U1 * mx / s + q.U2 * mx * mx / (s * s);
-    if (m.syy > 0) {
-        double explained = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const double d = q.At(x[i]) - m.meanY;
-            explained += d * d;
-        }
-        q.R2 = explained / m.syy;
-    }
+    // Residuals are orthogonal to 1, u and u², so Σ(fit − mean)² = Σ(fit − mean)(y − mean).
+    if (syy > 0) q.R2 = std::clamp((coef[0] * t0 + coef[1] * t1 + coef[2] * t2) / syy, 0.0, 1.0);
     return q;
+}
+
+} // namespace
+
+std::optional<TFitQuadratic> FitQuadratic(std::span<const double> x, std::span<const double> y) {
+    const size_t count = std::min(x.size(), y.size());
+    if (count < 3) return std::nullopt;
+    const Moments m = CentredMoments(x, y);
+    std::array<double, 5> p{};
+    std::array<double, 3> t{};
+    for (size_t i = 0; i < count; ++i) {
+        const double dx = x[i] - m.meanX, dy = y[i] - m.meanY, dx2 = dx * dx;
+        p[1] += dx;
+        p[2] += dx2;
+        p[3] += dx2 * dx;
+        p[4] += dx2 * dx2;
+        t[0] += dy;
+        t[1] += dy * dx;
+        t[2] += dy * dx2;
+    }
+    return QuadraticFromSums(m.n, m.meanX, m.meanY, m.syy, p, t);
+}
+
+TPairFits FitAllModels(std::span<const double> x, std::span<const double> y, std::vector<double>& lnX,
+                       std::vector<double>& lnY) {
+    TPairFits out;
+    const size_t count = std::min(x.size(), y.size());
+    if (count == 0) return out;
+    const double n = static_cast<double>(count);
+    // Pass 1: means and smallest values.
+    double sx = 0, sy = 0, minX = x[0], minY = y[0];
+    for (size_t i = 0; i < count; ++i) {
+        sx += x[i];
+        sy += y[i];
+        minX = std::min(minX, x[i]);
+        minY = std::min(minY, y[i]);
+    }
+    const double mx = sx / n, my = sy / n;
+    // Pass 2: the logarithms, once, for the values that allow them.
+    const bool logX = minX > 0, logY = minY > 0;
+    double slx = 0, sly = 0;
+    if (logX) {
+        lnX.resize(count);
+        for (size_t i = 0; i < count; ++i) slx += lnX[i] = std::log(x[i]);
+    }
+    if (logY) {
+        lnY.resize(count);
+        for (size_t i = 0; i < count; ++i) sly += lnY[i] = std::log(y[i]);
+    }
+    const double mlx = slx / n, mly = sly / n;
+    // Pass 3: every sum about the means.
+    std::array<double, 5> px{}, py{};
+    std::array<double, 3> tx{}, ty{};
+    double sxy = 0, sLxLx = 0, sLyLy = 0, sLxLy = 0, sxLy = 0, syLx = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double dx = x[i] - mx, dy = y[i] - my, dx2 = dx * dx, dy2 = dy * dy;
+        px[1] += dx, px[2] += dx2, px[3] += dx2 * dx, px[4] += dx2 * dx2;
+        py[1] += dy, py[2] += dy2, py[3] += dy2 * dy, py[4] += dy2 * dy2;
+        sxy += dx * dy;
+        tx[2] += dy * dx2;
+        ty[2] += dx * dy2;
+        if (logX) {
+            const double dl = lnX[i] - mlx;
+            sLxLx += dl * dl;
+            syLx += dy * dl;
+            if (logY) sLxLy += dl * (lnY[i] - mly);
+        }
+        if (logY) {
+            const double dl = lnY[i] - mly;
+            sLyLy += dl * dl;
+            sxLy += dx * dl;
+        }
+    }
+    tx[0] = py[1];
+    tx[1] = sxy;
+    ty[0] = px[1];
+    ty[1] = sxy;
+    out.Linear = LinesOf({n, mx, my, px[2], py[2], sxy}, true);
+    if (logX && logY) {
+        out.Power = LinesOf({n, mlx, mly, sLxLx, sLyLy, sLxLy}, false);
+        if (!out.Power.YOnX || !out.Power.XOnY) out.Power.R2 = std::numeric_limits<double>::quiet_NaN();
+    }
+    out.Exponential.YNotPositive = !logY;
+    out.Exponential.XNotPositive = !logX;
+    if (logY && px[2] > 0) {
+        const Moments m{n, mx, mly, px[2], sLyLy, sxLy};
+        out.Exponential.YModel = ToLog10Response(TFitLine{mx, mly, sxLy / px[2]});
+        out.Exponential.R2Y = SquaredCorrelation(m);
+    }
+    if (logX && py[2] > 0) {
+        const Moments m{n, my, mlx, py[2], sLxLx, syLx};
+        out.Exponential.XModel = ToLog10Response(TFitLine{my, mlx, syLx / py[2]});
+        out.Exponential.R2X = SquaredCorrelation(m);
+    }
+    out.QuadraticYOnX = QuadraticFromSums(n, mx, my, py[2], px, tx);
+    out.QuadraticXOnY = QuadraticFromSums(n, my, mx, px[2], py, ty);
+    return out;
 }
 
 } // namespace ws

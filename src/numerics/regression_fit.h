@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace ws {
 
@@ -59,5 +60,16 @@ struct TFitQuadratic {
 };
 // Empty with fewer than three distinct x values (the normal equations are singular).
 std::optional<TFitQuadratic> FitQuadratic(std::span<const double> x, std::span<const double> y);
+
+// All of the above for one pair at once (three passes over the data), as the regression of long
+// signals needs it: YOnX / YModel / QuadraticYOnX model y from x, the others x from y. lnX and lnY are
+// working buffers, reused from call to call.
+struct TPairFits {
+    TLinePair Linear, Power;
+    TExponentialPair Exponential;
+    std::optional<TFitQuadratic> QuadraticYOnX, QuadraticXOnY;
+};
+TPairFits FitAllModels(std::span<const double> x, std::span<const double> y, std::vector<double>& lnX,
+                       std::vector<double>& lnY);
 
 } // namespace ws

@@ -52,6 +52,7 @@ TRegressionAnalysis RegressPeriods(const TAlignedSeries& data, std::span<const T
     out.Periods.reserve(periods.size());
     const std::span<const double> allA(data.A), allB(data.B);
     size_t done = 0;
+    std::vector<double> lnA, lnB;  // the logarithms of a period, reused
     for (const TIndexPeriod& range : periods) {
         TRegressionPeriod p;
         p.Range = range;
@@ -59,13 +60,13 @@ TRegressionAnalysis RegressPeriods(const TAlignedSeries& data, std::span<const T
         const Range ra = RangeOf(a), rb = RangeOf(b);
         TRegressionSkips& s = out.Skips;
 
-        p.Linear = FitLinear(a, b);
+        TPairFits fits = FitAllModels(a, b, lnA, lnB);
+        p.Linear = fits.Linear;
         DropUnlessFinite(p.Linear.YOnX, Linear, ra, s.Overflow);
         DropUnlessFinite(p.Linear.XOnY, Linear, rb, s.Overflow);
 
-        const bool positive = ra.low > 0 && rb.low > 0;
-        if (positive) {
-            p.Power = FitPower(a, b);
+        if (ra.low > 0 && rb.low > 0) {
+            p.Power = fits.Power;
             DropUnlessFinite(p.Power.YOnX, PowerAt, ra, s.Overflow);
             DropUnlessFinite(p.Power.XOnY, PowerAt, rb, s.Overflow);
             if (!p.Power.YOnX || !p.Power.XOnY) p.Power.R2 = std::numeric_limits<double>::quiet_NaN();
@@ -73,7 +74,7 @@ TRegressionAnalysis RegressPeriods(const TAlignedSeries& data, std::span<const T
             ++s.Power;
         }
 
-        p.Exponential = FitExponential(a, b);
+        p.Exponential = fits.Exponential;
         if (p.Exponential.YNotPositive) ++s.ExponentialB;
         if (p.Exponential.XNotPositive) ++s.ExponentialA;
         DropUnlessFinite(p.Exponential.YModel, ExponentialAt, ra, s.Overflow);
@@ -81,9 +82,9 @@ TRegressionAnalysis RegressPeriods(const TAlignedSeries& data, std::span<const T
         if (!p.Exponential.YModel) p.Exponential.R2Y = std::numeric_limits<double>::quiet_NaN();
         if (!p.Exponential.XModel) p.Exponential.R2X = std::numeric_limits<double>::quiet_NaN();
 
-        p.QuadraticBOnA = FitQuadratic(a, b);
+        p.QuadraticBOnA = std::move(fits.QuadraticYOnX);
         if (p.QuadraticBOnA && !QuadraticFinite(*p.QuadraticBOnA, ra)) p.QuadraticBOnA.reset(), ++s.Overflow;
-        p.QuadraticAOnB = FitQuadratic(b, a);
+        p.QuadraticAOnB = std::move(fits.QuadraticXOnY);
         if (p.QuadraticAOnB && !QuadraticFinite(*p.QuadraticAOnB, rb)) p.QuadraticAOnB.reset(), ++s.Overflow;
 
         out.Periods.push_back(std::move(p));

@@ -79,9 +79,6 @@ TAlignedSeries AlignSignals(std::span<const SignalPoint> a, std::span<const Sign
             cb.Advance();
         }
     }
-    out.Times.shrink_to_fit();
-    out.A.shrink_to_fit();
-    out.B.shrink_to_fit();
     return out;
 }
 

@@ -42,7 +42,9 @@ TEST(CurveFit, ModelsAndResidualsPerPeriod) {
     ASSERT_EQ(chart->PointCount(11), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_NEAR(chart->Point(11, i).Value + chart->Point(2, i).Value, points[i].Value, 1e-9);
-        if (i < 4) EXPECT_NEAR(chart->Point(11, i).Value, 0, 1e-9);
+        if (i < 4) {
+            EXPECT_NEAR(chart->Point(11, i).Value, 0, 1e-9);
+        }
     }
     EXPECT_DOUBLE_EQ(chart->Point(10, 4).Value, 1 - 2.5);
     // Dm+ starts at 0 at the period's smallest residual; Snm = residual · 2 / range (range 3 in hour two).

@@ -68,7 +68,9 @@ TEST(RegressionAnalysis, RowsNameTheSignalTheyModel) {
         EXPECT_EQ(chart->Definition(i)->FileSource, labels[i]);
         const bool r2 = std::string(labels[i]).find("r^2") != std::string::npos;
         EXPECT_EQ(chart->Definition(i)->SeriesTag, r2 ? 2 : 1) << names[i];
-        if (r2) EXPECT_EQ(chart->Definition(i)->Decimals, 4);
+        if (r2) {
+            EXPECT_EQ(chart->Definition(i)->Decimals, 4);
+        }
     }
     EXPECT_EQ(chart->GroupName(0), "Signals");
     EXPECT_EQ(chart->GroupName(1), "Correlation Coefficient");

@@ -115,6 +115,8 @@ if rscript and reg is not None:
         close("R lm c0", q["c"], c0, 1e-7)
         close("R lm c1", q["b"], c1, 1e-7)
         close("R lm c2", q["a"], c2, 1e-7)
+    else:
+        failures.append("Rscript failed: " + out.stderr)
 
 if failures:
     print("\n".join(failures))

@@ -1,6 +1,5 @@
 #include "ui/dialogs/regression_flow.h"
 
-#include <QMessageBox>
 #include <QPointer>
 
 #include "app/band_compare.h"
@@ -48,13 +47,13 @@ TSignalDocument* ActiveSignals(TMainForm& main, const char* command) {
 
 // The chosen chart, saved first when it is open and modified, and loaded in full. nullptr when the
 // user declined to save.
-TSignalDocument* ChosenChart(TMainForm& main, QWidget* parent, TWavesifterResultData* chosen) {
+TSignalDocument* ChosenChart(TMainForm& main, TWavesifterResultData* chosen) {
     if (!chosen) return nullptr;
     if (TMasterChartForm* window = main.FindChartWindow(chosen); window && window->HasUnsavedChanges()) {
-        const auto answer = QMessageBox::question(parent, QStringLiteral("File modified"),
-                                                  QStringLiteral("File is currently open and modified, do you wish to save it now?"),
-                                                  QMessageBox::Ok | QMessageBox::Cancel);
-        if (answer != QMessageBox::Ok || !window->SaveChart()) return nullptr;
+        const DialogButton answer = main.Ui().Ask(
+            {"File modified", "File is currently open and modified, do you wish to save it now?", MessageType::Confirmation},
+            OkCancelButtons());
+        if (answer != DialogButton::Ok || !window->SaveChart()) return nullptr;
     }
     if (!chosen->IsFullyLoaded()) chosen->ReloadFully();
     return dynamic_cast<TSignalDocument*>(chosen);
@@ -80,8 +79,8 @@ bool RunRegressionCommand(TMainForm& main) {
     if (TMasterChartForm* active = main.ActiveChartWindow(); !active->EnsureSaved()) return false;
     auto* dialog = DialogOf<TFunctionRegressionForm>(main, QStringLiteral("RegressionDialog"), true);
     dialog->Fill(a->Project(), OwnPath(*a));
-    if (dialog->exec() != QDialog::Accepted) return false;
-    TSignalDocument* b = ChosenChart(main, dialog, dialog->SelectedDocument());
+    if (main.Ui().ExecDialog(dialog) != QDialog::Accepted) return false;
+    TSignalDocument* b = ChosenChart(main, dialog->SelectedDocument());
     if (!b) return false;
     a->OperationHistory();
     b->OperationHistory();
@@ -102,7 +101,7 @@ bool RunCurveFitCommand(TMainForm& main) {
     if (!source) return false;
     auto* dialog = DialogOf<TFunctionRegressionForm>(main, QStringLiteral("CurveFitDialog"), false);
     dialog->Fill(source->Project(), OwnPath(*source));
-    if (dialog->exec() != QDialog::Accepted) return false;
+    if (main.Ui().ExecDialog(dialog) != QDialog::Accepted) return false;
     source->OperationHistory();
     TCurveFitRequest request;
     request.Document = source;
@@ -117,10 +116,13 @@ bool RunBandCompareCommand(TMainForm& main) {
     TSignalDocument* source = ActiveSignals(main, "Level/Band Compare");
     if (!source) return false;
     auto* dialog = DialogOf<TFunctionBandCompareForm>(main, QStringLiteral("BandCompareDialog"));
-    if (dialog->exec() != QDialog::Accepted) return false;
+    if (main.Ui().ExecDialog(dialog) != QDialog::Accepted) return false;
     TBandCompareRequest request;
     QString reason;
-    if (!dialog->Parameters(request.Parameters, reason)) return false;
+    if (!dialog->Parameters(request.Parameters, reason)) {
+        main.Ui().ShowMessage({"Level/Band Compare", reason.toStdString(), MessageType::Error});
+        return false;
+    }
     source->OperationHistory();
     request.Target.Document = source;
     std::unique_ptr<TSignalChartData> chart;
@@ -136,12 +138,15 @@ bool RunCompareSignalsCommand(TMainForm& main) {
     if (!active->EnsureSaved()) return false;
     auto* dialog = DialogOf<TCompareSignalsWindow>(main, QStringLiteral("CompareSignalsDialog"));
     dialog->Fill(source->Project(), OwnPath(*source), QPath(source->FileName().stem()), source->Definition(0));
-    if (dialog->exec() != QDialog::Accepted) return false;
-    TSignalDocument* other = ChosenChart(main, dialog, dialog->SelectedDocument());
+    if (main.Ui().ExecDialog(dialog) != QDialog::Accepted) return false;
+    TSignalDocument* other = ChosenChart(main, dialog->SelectedDocument());
     if (!other) return false;
     TCompareSignalsRequest request;
     QString reason;
-    if (!dialog->Parameters(request.Parameters, reason)) return false;
+    if (!dialog->Parameters(request.Parameters, reason)) {
+        main.Ui().ShowMessage({"Compare Signals", reason.toStdString(), MessageType::Error});
+        return false;
+    }
     source->OperationHistory();
     other->OperationHistory();
     request.Document = source;
