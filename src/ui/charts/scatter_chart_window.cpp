@@ -39,6 +39,9 @@ TScatterChartForm::TScatterChartForm(const QString& caption, std::vector<TScatte
         graph->setData(QVector<double>(s.X.begin(), s.X.end()), QVector<double>(s.Y.begin(), s.Y.end()));
     }
     plot_->rescaleAxes();
+    // A margin, so points on the extremes are not cut by the frame.
+    plot_->xAxis->scaleRange(1.1, plot_->xAxis->range().center());
+    plot_->yAxis->scaleRange(1.1, plot_->yAxis->range().center());
     resize(640, 480);
 }
 

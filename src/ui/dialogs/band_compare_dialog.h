@@ -34,8 +34,8 @@ public:
 private:
     void UpdateEnabled();
     void TryAccept();
-    QRadioButton *level_, *band_, *inside_, *outside_;
-    QLineEdit *low_, *high_;
+    QRadioButton *level_ = nullptr, *band_ = nullptr, *inside_ = nullptr, *outside_ = nullptr;
+    QLineEdit *low_ = nullptr, *high_ = nullptr;
 };
 
 } // namespace ws::ui

@@ -89,6 +89,7 @@ bool TCompareSignalsWindow::Parameters(TComparisonParameters& p, QString& reason
 }
 
 void TCompareSignalsWindow::UpdateEnabled() {
+    if (!ok_) return;  // still being built
     larger_->setEnabled(!measures_[0]->isChecked());
     ok_->setEnabled(box_->SelectedDocument() != nullptr);
 }

@@ -48,13 +48,13 @@ public:
 private:
     void UpdateEnabled();
     void TryAccept();
-    QLabel* prompt_;
-    TSelectSignalBox* box_;
-    QLineEdit* level_;
-    QComboBox* relation_;
-    QRadioButton* measures_[3];
-    QCheckBox *larger_, *discard_;
-    QPushButton* ok_;
+    QLabel* prompt_ = nullptr;
+    TSelectSignalBox* box_ = nullptr;
+    QLineEdit* level_ = nullptr;
+    QComboBox* relation_ = nullptr;
+    QRadioButton* measures_[3] = {};
+    QCheckBox *larger_ = nullptr, *discard_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 } // namespace ws::ui

@@ -42,7 +42,12 @@ private slots:
         QCOMPARE(charts.size(), 1);
         TSignalDocument* source = charts.front()->Document();
         wb.w.mdiArea()->setActiveSubWindow(charts.front()->SubWindow());
-        const double level = source->Point(0, 100).Value;
+        double low = source->Point(0, 0).Value, high = low;
+        for (int i = 0; i < source->PointCount(0); ++i) {
+            low = std::min(low, source->Point(0, i).Value);
+            high = std::max(high, source->Point(0, i).Value);
+        }
+        const double level = (low + high) / 2;  // some values below it, some not
         bool seen = false;
         wb.a.BeforeConfirm = [&](QDialog* d) {
             auto* dialog = qobject_cast<TFunctionBandCompareForm*>(d);
