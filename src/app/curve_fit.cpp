@@ -5,6 +5,7 @@
 #include "charts/signal_document.h"
 #include "core/errors.h"
 #include "core/output_paths.h"
+#include "core/user_interface.h"
 #include "files/file_kind.h"
 #include "operations/history_codes.h"
 #include "operations/operation_history.h"
@@ -51,6 +52,7 @@ TCurveFitResult RunCurveFit(const TCurveFitRequest& request) {
                   "Regression Curve Fit: " + name + " (Period: " +
                       TTimeStatisticsFilter::PeriodName(request.Period.Value, request.Period.Type) + ")");
     if (!request.Output.empty()) {
+        CheckStop("commit");
         chart->SetProject(nullptr);
         chart->SetFileName(request.Output);
         chart->Save();

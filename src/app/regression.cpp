@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/output_paths.h"
 #include "core/output_rollback.h"
+#include "core/user_interface.h"
 #include "files/file_kind.h"
 #include "operations/history_codes.h"
 #include "operations/operation_history.h"
@@ -73,6 +74,7 @@ TRegressionResult RunRegression(const TRegressionRequest& request) {
     // Refused before the aligned arrays and the chart's series are taken.
     CheckMemoryNeed("the regression", RegressionMemoryNeed(pointsA.size() + pointsB.size()), AvailableMemoryBytes());
 
+    CheckStop("compute");
     const TAlignedSeries aligned = AlignSignals(pointsA, pointsB);
     if (aligned.Count() == 0) throw Error("The two signals have no time stamps in common");
     const std::vector<TIndexPeriod> periods = CutIntoPeriods(aligned.Times, request.Period);
@@ -100,9 +102,14 @@ TRegressionResult RunRegression(const TRegressionRequest& request) {
     std::filesystem::path folder = request.CoefficientFolder;
     if (folder.empty()) folder = request.Output.empty() ? std::filesystem::path(".") : request.Output.parent_path();
     if (folder.empty()) folder = ".";
-    const std::string coefficients = RegressionCoefficientText(out.Analysis);
+    out.CoefficientText = RegressionCoefficientText(out.Analysis);
     out.CoefficientFile = NextCoefficientFile(folder);
+    if (!request.WriteCoefficientFile) {
+        out.Chart = std::move(chart);
+        return out;
+    }
     CheckOutputWritable(out.CoefficientFile);
+    CheckStop("commit");
 
     // Written last, and only when everything before went well; a chart this run created goes again
     // when the coefficient file cannot be written.
@@ -112,7 +119,7 @@ TRegressionResult RunRegression(const TRegressionRequest& request) {
         chart->SetFileName(request.Output);
         chart->Save();
     }
-    WriteFileAtomic(out.CoefficientFile, coefficients);
+    WriteFileAtomic(out.CoefficientFile, out.CoefficientText);
     rollback.Commit();
     if (request.Output.empty()) out.Chart = std::move(chart);
     return out;

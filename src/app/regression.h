@@ -21,18 +21,23 @@ struct TRegressionRequest {
     TTimePeriod Period{TTimePeriodType::tpHour, 1};
     std::filesystem::path Output;                    // the REA chart; empty with documents: kept unsaved
     std::filesystem::path CoefficientFolder;         // where R<n>.txt goes; empty: the output's folder
+    // False: nothing is written; the chart and the coefficient text are handed back (the workbench
+    // writes the file once the run has ended well).
+    bool WriteCoefficientFile = true;
 };
 
 struct TRegressionResult {
     TRegressionAnalysis Analysis;
     size_t AlignedPoints = 0;
-    std::filesystem::path CoefficientFile;
+    std::filesystem::path CoefficientFile;           // written, or (not writing) the name it would take
+    std::string CoefficientText;
     std::unique_ptr<TOverlayChartData> Chart;        // when nothing was saved: the chart to show
 };
 
 // ws::Error: "No output file given (-o)", a signal index out of range, "The two signals have no time
-// stamps in common", "Not enough memory for the regression: ...", a reading or writing error. The
-// chart and the coefficient file are both written or neither.
+// stamps in common", "Not enough memory for the regression: ...", a reading or writing error, and
+// eCancelled for a stop request (CheckStop). The chart and the coefficient file are both written or
+// neither.
 TRegressionResult RunRegression(const TRegressionRequest& request);
 
 // The first of R1.txt, R2.txt ... that does not exist in folder.

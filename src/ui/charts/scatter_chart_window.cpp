@@ -63,6 +63,8 @@ TScatterChartForm* ShowScatterWindow(TMainForm& main, TScatterChartForm* form) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
     sub->resize(form->size());
+    // Inside the visible area, near its top left corner.
+    sub->move(30, 30);
     sub->show();
     main.mdiArea()->setActiveSubWindow(sub);
     return form;

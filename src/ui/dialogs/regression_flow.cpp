@@ -9,6 +9,7 @@
 #include "charts/overlay_chart_data.h"
 #include "charts/signal_chart_data.h"
 #include "charts/signal_document.h"
+#include "core/atomic_file.h"
 #include "core/errors.h"
 #include "operations/series_chart.h"
 #include "project/wavesifter_project.h"
@@ -90,9 +91,19 @@ bool RunRegressionCommand(TMainForm& main) {
     request.Period = dialog->Period();
     if (a->Project()) request.CoefficientFolder = a->Project()->ProjectDirectory();
     else if (a->HasFileName()) request.CoefficientFolder = a->FileName().parent_path();
+    // The coefficient file is written only after the run ended well, so a cancel leaves none behind.
+    request.WriteCoefficientFile = false;
     TRegressionResult result;
     const TOperationOutcome outcome =
         main.RunTaskFlow("Regression", {{"Regression Calculation", [&] { result = RunRegression(request); }}});
+    if (outcome.Kind == TOperationOutcomeKind::Completed && result.Chart) {
+        try {
+            WriteFileAtomic(NextCoefficientFile(result.CoefficientFile.parent_path()), result.CoefficientText);
+        } catch (const std::exception& e) {
+            main.Ui().ShowMessage({"Regression", e.what(), MessageType::Error});
+            return false;
+        }
+    }
     return Finish(main, "Regression", outcome, std::move(result.Chart));
 }
 
