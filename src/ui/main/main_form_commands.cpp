@@ -33,6 +33,7 @@
 #include "ui/main/settings_dialogs.h"
 #include "ui/main/startup.h"
 #include "ui/main/update_windows.h"
+#include "ui/dialogs/regression_flow.h"
 
 namespace ws::ui {
 
@@ -132,8 +133,19 @@ void TMainForm::BuildCommands() {
     filterEntry(processing, QStringLiteral("Single Spike Filter"), TSignalFilterCommand::SingleSpikeFilter);
     filterEntry(processing, QStringLiteral("Smoothing"), TSignalFilterCommand::Smoothing);
     notBuilt(processing, QStringLiteral("Square"), QStringLiteral("Signal processing"));
-    notBuilt(filter, QStringLiteral("Regression Curve Fit"), QStringLiteral("Regression curve fit"));
-    notBuilt(filter, QStringLiteral("Level/Band Compare"), QStringLiteral("Level/band compare"));
+    auto analysisEntry = [this](QMenu* m, const QString& caption, const QString& name, bool (*run)(TMainForm&)) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, run] {
+            try {
+                run(*this);
+            } catch (const std::exception& e) {
+                ui_->ShowMessage({"Error", e.what(), MessageType::Error});
+            }
+        });
+    };
+    analysisEntry(filter, QStringLiteral("Regression Curve Fit"), QStringLiteral("FilterRegressionCurveFit"), RunCurveFitCommand);
+    analysisEntry(filter, QStringLiteral("Level/Band Compare"), QStringLiteral("FilterLevelBandCompare"), RunBandCompareCommand);
     notBuilt(filter, QStringLiteral("Set Sampling Rate"), QStringLiteral("Re-timing a signal chart"));
     Command(Cmd::Filter)->setMenu(filter);
     bar->addAction(Command(Cmd::Filter));
@@ -311,6 +323,10 @@ void TMainForm::Run(Cmd id) {
                 break;
             }
             case Cmd::Exit: close(); break;
+            case Cmd::OpRegression: RunRegressionCommand(*this); break;
+            case Cmd::OpCompareSignals: RunCompareSignalsCommand(*this); break;
+            case Cmd::OpScatter2D: RunScatterCommand(*this, false); break;
+            case Cmd::OpScatter3D: RunScatterCommand(*this, true); break;
             default: break;
         }
     } catch (const std::exception& e) {
