@@ -4,6 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}; shift || true
 export CCACHE_DIR=${CCACHE_DIR:-$root/.ccache}
+# Precompiled headers stay cacheable (they are included with -include, never by #include).
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 case "$kind" in
   release) dir=$root/build; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan)    dir=$root/build-asan; opts=(-DCMAKE_BUILD_TYPE=Debug -DWS_SANITIZE=ON -DWS_BUILD_GUI=OFF -DWS_BUILD_BENCH=OFF) ;;
