@@ -66,8 +66,13 @@ TResampledPoints ResamplePoints(std::span<const double> values, std::span<const 
     if (n == 0) return out;
     const int64_t s = CheckedMs(start);
     const int64_t t0 = CheckedMs(times[0]);
-    int64_t last = t0;
-    for (TDateTime t : times) last = std::max(last, CheckedMs(t));
+    // One check of every time against the calendar (NaN fails it too), then the latest in milliseconds.
+    TDateTime latest = times[0];
+    for (TDateTime t : times) {
+        if (!(std::fabs(t) <= MaxDays)) throw Error("The signal holds a time that is no date");
+        latest = std::max(latest, t);
+    }
+    const int64_t last = DateTimeMs(latest);
     const int64_t grid = (last - t0) / intervalMs + 1;
     if (grid > MaxResampledPoints)
         throw Error("The interval is too short: the re-timed signal would hold " + std::to_string(grid) +
