@@ -13,6 +13,8 @@ TPulseDetection::TPulseDetection(QWidget* parent)
     limit_->setSingleStep(2);
     limit_->setValue(70);
     form_->addRow(QStringLiteral("Pulse Limit:"), limit_);
+    // Wide enough for the whole title.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 160);
 }
 
 int32_t TPulseDetection::LimitPercent() const { return limit_->value(); }
