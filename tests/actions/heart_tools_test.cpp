@@ -67,7 +67,7 @@ TEST(DetectPulses, EdgeCases) {
     };
     const Case cases[] = {
         // m = 5, M = 10, h = 8.5: the run 2..4 closes at 5, marker (2 + 5) div 2 = 3.
-        {"worked example", {0, 0, 10, 10, 10, 0}, 0, 0.7, {0, 0, 0, 1, 0, 0}},
+        {"one run of three points", {0, 0, 10, 10, 10, 0}, 0, 0.7, {0, 0, 0, 1, 0, 0}},
         // m = 2.5, M = 10, h = 7.75: one point above, closing at 3: marker (2 + 3) div 2 = 2.
         {"run of one point", {0, 0, 10, 0}, 0, 0.7, {0, 0, 1, 0}},
         // m = 4, M = 10, h = 8.2: run 1..2 closes at 3: marker (1 + 3) div 2 = 2, the second point.
