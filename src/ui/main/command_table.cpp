@@ -37,7 +37,7 @@ const TCommandInfo Table[] = {
     {Cmd::MsPeriodicStatistics, "Periodic Statistics", "Periodic statistics from multiple sources", true, ""},
     {Cmd::MooringLine, "Mooring Line", "Create Mooring Line Chart", true, ""},
     {Cmd::Geolocation, "Geolocation", "Geolocation from light", false, "Geolocation from light"},
-    {Cmd::BurstOverlay, "Burst overlay", "Burst overlay", false, "Burst overlays"},
+    {Cmd::BurstOverlay, "Burst overlay", "Burst overlay", true, "Burst overlays"},
     {Cmd::OpenFile, "Open...", "Open a logger file, a chart or a project", true, ""},
     {Cmd::Print, "Print", "Print", true, ""},
     {Cmd::Import, "Import", "Import File to a New SFP", true, ""},

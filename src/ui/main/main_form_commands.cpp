@@ -21,6 +21,7 @@
 #include "ui/charts/master_chart_form.h"
 #include "ui/dialogs/create_pattern_graph_window.h"
 #include "ui/dialogs/event_form.h"
+#include "ui/dialogs/heart_tools_flow.h"
 #include "ui/dialogs/signal_definition_editor_form.h"
 #include "ui/dialogs/signal_filter_flow.h"
 #include "ui/dialogs/mooring_line_dialog.h"
@@ -113,9 +114,20 @@ void TMainForm::BuildCommands() {
     QMenu* derivative = filter->addMenu(QStringLiteral("Derivative"));
     notBuilt(derivative, QStringLiteral("2 Point (ROC)"), QStringLiteral("Derivatives"));
     notBuilt(derivative, QStringLiteral("8 Point"), QStringLiteral("Derivatives"));
+    auto heartEntry = [this](QMenu* m, const QString& caption, THeartCommand command) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(HeartCommandName(command));
+        connect(a, &QAction::triggered, this, [this, command] {
+            try {
+                RunHeartCommand(*this, command);
+            } catch (const std::exception& e) {
+                ui_->ShowMessage({"Error", e.what(), MessageType::Error});
+            }
+        });
+    };
     QMenu* pulse = filter->addMenu(QStringLiteral("Pulse"));
-    notBuilt(pulse, QStringLiteral("Pulse Detection"), QStringLiteral("Heart-signal tools"));
-    notBuilt(pulse, QStringLiteral("Pulse Per Minute"), QStringLiteral("Heart-signal tools"));
+    heartEntry(pulse, QStringLiteral("Pulse Detection"), THeartCommand::PulseDetection);
+    heartEntry(pulse, QStringLiteral("Pulse Per Minute"), THeartCommand::PulsePerMinute);
     QMenu* digital = filter->addMenu(QStringLiteral("Digital Filters"));
     QMenu* low = digital->addMenu(QStringLiteral("Low Pass"));
     filterEntry(low, QStringLiteral("Butterworth"), TSignalFilterCommand::ButterworthLowPass);
@@ -146,7 +158,7 @@ void TMainForm::BuildCommands() {
     };
     analysisEntry(filter, QStringLiteral("Regression Curve Fit"), QStringLiteral("FilterRegressionCurveFit"), RunCurveFitCommand);
     analysisEntry(filter, QStringLiteral("Level/Band Compare"), QStringLiteral("FilterLevelBandCompare"), RunBandCompareCommand);
-    notBuilt(filter, QStringLiteral("Set Sampling Rate"), QStringLiteral("Re-timing a signal chart"));
+    heartEntry(filter, QStringLiteral("Set Sampling Rate"), THeartCommand::SetSamplingRate);
     Command(Cmd::Filter)->setMenu(filter);
     bar->addAction(Command(Cmd::Filter));
     if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(Command(Cmd::Filter))))
@@ -317,6 +329,7 @@ void TMainForm::Run(Cmd id) {
                     viewer->PrintPreview();
                 break;
             case Cmd::CheckForUpdates: CheckForUpdates(*this, false); break;
+            case Cmd::BurstOverlay: RunHeartCommand(*this, THeartCommand::BurstOverlay); break;
             case Cmd::About: {
                 TAboutBox box(this);
                 ui_->ExecDialog(&box);
