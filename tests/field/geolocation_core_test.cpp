@@ -98,10 +98,14 @@ TEST(Twilights, ShortNightIsCombinedOrKept) {
     ASSERT_EQ(t.Count(), 2);
     EXPECT_NEAR(t.Second[0], June1 + 12.0 / 24, 1e-9);
     EXPECT_NEAR(t.First[1], June1 + 12.5 / 24, 1e-9);
-    // Remove: the six-hour halves go when days must be longer than six hours, not when 359 minutes.
-    in.RemoveInterval = 6.0 / 24;
+    // Remove: the halves last 6 h and 5.5 h; a day must be longer than the remove interval.
+    in.RemoveInterval = 6.01 / 24;
     EXPECT_EQ(DetectTwilights(s.Times, s.Values, in).Count(), 0);
-    in.RemoveInterval = 5.5 / 24;
+    in.RemoveInterval = 5.99 / 24;
+    t = DetectTwilights(s.Times, s.Values, in);
+    ASSERT_EQ(t.Count(), 1);
+    EXPECT_NEAR(t.First[0], June1 + 6.0 / 24, 1e-9);
+    in.RemoveInterval = 5.49 / 24;
     EXPECT_EQ(DetectTwilights(s.Times, s.Values, in).Count(), 2);
 }
 

@@ -122,23 +122,26 @@ private slots:
             }
         };
         QVERIFY(w.Command(Cmd::Geolocation)->isEnabled());
+        // An existing LIG is replaced only after asking; "No" leaves everything as it was.
+        WriteFileAtomic(folder / "Bird 17.LIG", "mine");
+        wb.a.Buttons = {DialogButton::No};
+        w.Command(Cmd::Geolocation)->trigger();
+        QVERIFY(seen);
+        QCOMPARE(ReadFileBytes(folder / "Bird 17.LIG"), std::string("mine"));
+        QCOMPARE(static_cast<int>(w.ChartWindows().size()), before);
+        QVERIFY(!fs::exists(folder / "Bird 17.KML"));
+        QVERIFY(catcher.Opened.isEmpty());
+
+        wb.a.Buttons = {DialogButton::Yes};
         w.Command(Cmd::Geolocation)->trigger();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         ::unsetenv("FAKE_RSCRIPT_MODE");
-        QVERIFY(seen);
         // Behaviour and day/night charts opened; the KML and LIG beside the chart, named after it.
         QCOMPARE(static_cast<int>(w.ChartWindows().size()), before + 2);
         QVERIFY(fs::exists(folder / "Bird 17.KML"));
         QVERIFY(ReadFileBytes(folder / "Bird 17.LIG").rfind("ok,01/06/26 00:00:00,", 0) == 0);
         QCOMPARE(catcher.Opened.size(), 1);
         QCOMPARE(catcher.Opened[0].toLocalFile(), QPath(folder / "Bird 17.KML"));
-
-        // A second run asks before replacing the LIG; "No" leaves everything as it was.
-        WriteFileAtomic(folder / "Bird 17.LIG", "mine");
-        wb.a.Buttons = {DialogButton::No};
-        w.Command(Cmd::Geolocation)->trigger();
-        QCOMPARE(ReadFileBytes(folder / "Bird 17.LIG"), std::string("mine"));
-        QCOMPARE(static_cast<int>(w.ChartWindows().size()), before + 2);
     }
 };
 
