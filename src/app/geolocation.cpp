@@ -105,14 +105,6 @@ TGeolocationSignals FindGeolocationSignals(const TWavesifterResultData& chart) {
     return found;
 }
 
-std::string TwilightsCsv(const TSunriseSunset& twilights) {
-    std::string csv = "sunrise,sunset\n";
-    for (int32_t k = 0; k < twilights.Count(); ++k)
-        csv += UtcTimeText(twilights.First[static_cast<size_t>(k)]) + "," +
-               UtcTimeText(twilights.Second[static_cast<size_t>(k)]) + "\n";
-    return csv;
-}
-
 TGeolocationResult RunBirdGeolocation(const TGeolocationRequest& request) {
     TBirdGeolocationInput input;
     input.UtcOffset = ParseUtcOffset(request.Utc);
@@ -206,7 +198,7 @@ TGeolocationResult RunBirdGeolocation(const TGeolocationRequest& request) {
     WriteLightFile(lig, light->GetTimes(), light->GetValues());
     result.Lig = lig;
     if (!request.Twilights.empty()) {
-        WriteFileAtomic(request.Twilights, TwilightsCsv(result.Twilights));
+        WriteFileAtomic(request.Twilights, TwilightCsv(result.Twilights, false));
         result.TwilightsCsv = request.Twilights;
     }
     if (request.KeepCharts) {

@@ -80,9 +80,6 @@ struct TGeolocationResult {
     std::unique_ptr<TSignalDocument> DayNight;        // with KeepCharts
 };
 
-// The twilight file: "sunrise,sunset", then per pair both in UTC as "YYYY-MM-DD HH:MM:SS".
-std::string TwilightsCsv(const TSunriseSunset& twilights);
-
 // Runs the whole geolocation. ws::Error with the user's message for bad settings, missing signals, R
 // not found or failing, no geolocation; nothing is written then (the LIG and charts come after R).
 TGeolocationResult RunBirdGeolocation(const TGeolocationRequest& request);

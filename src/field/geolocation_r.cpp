@@ -91,11 +91,11 @@ std::string UtcTimeText(TDateTime t) {
     return text;
 }
 
-std::string TwilightCsvForR(const TSunriseSunset& twilights) {
-    std::string csv = "tFirst,tSecond,type\n";
+std::string TwilightCsv(const TSunriseSunset& twilights, bool forR) {
+    std::string csv = forR ? "tFirst,tSecond,type\n" : "sunrise,sunset\n";
     for (int32_t k = 0; k < twilights.Count(); ++k)
         csv += UtcTimeText(twilights.First[static_cast<size_t>(k)]) + "," +
-               UtcTimeText(twilights.Second[static_cast<size_t>(k)]) + ",1\n";
+               UtcTimeText(twilights.Second[static_cast<size_t>(k)]) + (forR ? ",1\n" : "\n");
     return csv;
 }
 
@@ -120,7 +120,7 @@ void RunGeolocationR(const TRHandOverRequest& request) {
     const std::filesystem::path csv = folder.Path() / "twilights.csv";
     const std::filesystem::path kml = folder.Path() / "track.kml";
     WriteFileAtomic(script, GeolocationRScript());
-    WriteFileAtomic(csv, TwilightCsvForR(request.Twilights));
+    WriteFileAtomic(csv, TwilightCsv(request.Twilights, true));
 
     TChildProcessRequest run;
     run.Program = rscript;

@@ -27,9 +27,9 @@ std::string RNotFoundMessage();
 // Rscript on PATH. ws::Error with RNotFoundMessage() when there is none.
 std::filesystem::path FindRscript(const std::filesystem::path& configured);
 
-// The twilight pairs as the script reads them: a header "tFirst,tSecond,type", then per pair the
-// sunrise and sunset in UTC as "YYYY-MM-DD HH:MM:SS" and type 1.
-std::string TwilightCsvForR(const TSunriseSunset& twilights);
+// The twilight pairs as CSV, per pair the sunrise and sunset in UTC as "YYYY-MM-DD HH:MM:SS". For R
+// (forR): header "tFirst,tSecond,type" and type 1 on every row; else header "sunrise,sunset".
+std::string TwilightCsv(const TSunriseSunset& twilights, bool forR);
 // The sun elevation as given to R: at most two decimals, '.' as separator.
 std::string SunElevationText(double degrees);
 // "YYYY-MM-DD HH:MM:SS".

@@ -123,7 +123,11 @@ void WriteLightFile(const std::filesystem::path& path, std::span<const double> t
         block.clear();
         AppendLightRecords(times.subspan(start, count), values.subspan(start, count), block);
         writeAll(block);
-        if (StopRequested()) fail("cancelled");
+        if (StopRequested()) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            throw eCancelled();
+        }
     }
     if (::fsync(fd) != 0) fail(std::generic_category().message(errno));
     if (::close(fd) != 0) {

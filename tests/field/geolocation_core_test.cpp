@@ -287,7 +287,8 @@ TEST(RHandOver, TextsForR) {
     TSunriseSunset t;
     t.First = {June1 + 4.0 / 24};
     t.Second = {June1 + 16.5 / 24};
-    EXPECT_EQ(TwilightCsvForR(t), "tFirst,tSecond,type\n2026-06-01 04:00:00,2026-06-01 16:30:00,1\n");
+    EXPECT_EQ(TwilightCsv(t, true), "tFirst,tSecond,type\n2026-06-01 04:00:00,2026-06-01 16:30:00,1\n");
+    EXPECT_EQ(TwilightCsv(t, false), "sunrise,sunset\n2026-06-01 04:00:00,2026-06-01 16:30:00\n");
 }
 
 } // namespace

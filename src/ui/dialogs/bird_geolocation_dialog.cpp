@@ -185,9 +185,9 @@ void RunGeolocationCommand(TMainForm& form) {
     TMasterChartForm* active = form.ActiveChartWindow();
     TWavesifterResultData* document = active ? active->GetDocument() : nullptr;
     if (document == nullptr) return;
-    TGeolocationSignals signals;
+    TGeolocationSignals found;
     try {
-        signals = FindGeolocationSignals(*document);
+        found = FindGeolocationSignals(*document);
     } catch (const Error& e) {
         form.Ui().ShowMessage({"Bird Geolocation", e.what(), MessageType::Information});
         return;
@@ -195,8 +195,8 @@ void RunGeolocationCommand(TMainForm& form) {
     TWavesifterProject* project = document->Project();
     TGeolocationRequest request;
     request.Document = document;
-    request.Deployment = signals.LightFirst;
-    request.Capture = signals.LightLast;
+    request.Deployment = found.LightFirst;
+    request.Capture = found.LightLast;
     request.OutputFolder = project != nullptr ? project->ProjectDirectory() : document->FileName().parent_path();
     const TIniFile& ini = form.Settings().IniFile();
     request.Rscript = ini.ReadString("Geolocation", "RscriptPath", "");
@@ -208,7 +208,7 @@ void RunGeolocationCommand(TMainForm& form) {
     if (form.Ui().ExecDialog(&dialog) != QDialog::Accepted) return;
     request = dialog.Request(request);
 
-    const std::filesystem::path lig = request.OutputFolder / (signals.BaseName + ".LIG");
+    const std::filesystem::path lig = request.OutputFolder / (found.BaseName + ".LIG");
     std::error_code ec;
     if (std::filesystem::exists(lig, ec)) {
         const UserMessage question{"Bird Geolocation",
