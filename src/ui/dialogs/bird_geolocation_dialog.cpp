@@ -225,6 +225,7 @@ void RunGeolocationCommand(TMainForm& form) {
     std::exception_ptr failure;
     QProgressDialog progress(QStringLiteral("Estimating the track with R..."), QStringLiteral("Cancel"), 0, 0, &form);
     progress.setWindowTitle(QStringLiteral("Bird Geolocation"));
+    progress.setMinimumWidth(360);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
     progress.setAutoReset(false);
