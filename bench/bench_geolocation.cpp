@@ -4,13 +4,16 @@
 // 06:00 to 18:00 with noise, night of 0-3 lux, from a fixed seed; temperature 5-25 degC alongside.
 // Writes DIR/light.f64 for the numpy peer (geolocation_vs_numpy.sh), then reports the best of REPEATS
 // runs of: the threshold and crossing scan (no equinox, combine or remove filters, so the peer can
-// compare), the LIG file written to DIR, and the behaviour events with the day signal.
+// compare), the LIG file written to DIR (and its records formatted without the disk), and the
+// behaviour events with the day signal.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "bench_util.h"
@@ -48,7 +51,8 @@ int main(int argc, char** argv) {
     raw.EquinoxSensitivity = 0;
     raw.CombineInterval = 0;
     raw.RemoveInterval = 0;
-    double bestScan = 1e30, bestLig = 1e30, bestBehaviour = 1e30, bestTotal = 1e30;
+    double bestScan = 1e30, bestLig = 1e30, bestFormat = 1e30, bestBehaviour = 1e30, bestTotal = 1e30;
+    std::string block;
     ws::TSunriseSunset pairs;
     size_t events = 0;
     double daySum = 0;
@@ -59,6 +63,16 @@ int main(int argc, char** argv) {
         const auto t1 = std::chrono::steady_clock::now();
         ws::WriteLightFile(dir / "bird.LIG", times, light);
         const double lig = wsbench::Seconds(t1);
+        // The records alone, without the disk: what the LIG costs beyond writing its bytes.
+        const auto tf = std::chrono::steady_clock::now();
+        constexpr size_t Chunk = 1 << 16;
+        for (size_t from = 0; from < times.size(); from += Chunk) {
+            const size_t count = std::min(Chunk, times.size() - from);
+            block.clear();
+            ws::AppendLightRecords(std::span<const double>(times).subspan(from, count),
+                                   std::span<const double>(light).subspan(from, count), block);
+        }
+        bestFormat = std::min(bestFormat, wsbench::Seconds(tf));
         const auto t2 = std::chrono::steady_clock::now();
         events = ws::DetectBehaviours(times, light, times, temperature, pairs, raw).size();
         const std::vector<double> day = ws::DayNightValues(times, pairs, raw.UtcOffset);
@@ -76,7 +90,9 @@ int main(int argc, char** argv) {
     std::printf("threshold %.0f\n", ws::LightThreshold(light));
     std::printf("pairs %d rise_index_sum %.0f\n", pairs.Count(), riseSum);
     std::printf("events %zu day_samples %.0f\n", events, daySum);
-    std::printf("scan_seconds %.6f\nlig_seconds %.6f\nbehaviour_seconds %.6f\ntotal_seconds %.6f\n", bestScan, bestLig,
-                bestBehaviour, bestTotal);
+    std::printf("scan_seconds %.6f\nlig_seconds %.6f\nlig_format_seconds %.6f\nbehaviour_seconds %.6f\n"
+                "total_seconds %.6f\n",
+                bestScan, bestLig, bestFormat, bestBehaviour, bestTotal);
+    std::printf("lig_bytes %lld\n", static_cast<long long>(std::filesystem::file_size(dir / "bird.LIG")));
     return 0;
 }

@@ -58,3 +58,10 @@ total_s=$(echo "$ours" | awk '/total_seconds/ {print $2}')
 numpy_s=$(echo "$peer" | awk '/numpy_seconds/ {print $2}')
 printf "threshold and crossings: numpy %.4f s   ours %.4f s   numpy/ours %.2f\n" "$numpy_s" "$scan_s" "$(echo "$numpy_s / $scan_s" | bc -l)"
 printf "twilights + LIG + behaviour (limit 3 s): ours %.4f s\n" "$total_s"
+# The LIG write is bound by the disk: the same number of bytes through dd with fsync, for comparison.
+bytes=$(echo "$ours" | awk '/lig_bytes/ {print $2}')
+t0=$(date +%s.%N)
+head -c "$bytes" /dev/zero | dd of="$work/dd.bin" bs=1M conv=fsync status=none
+t1=$(date +%s.%N)
+format_s=$(echo "$ours" | awk '/lig_format_seconds/ {print $2}')
+printf "LIG: %d bytes; records formatted %.4f s; the same bytes through dd + fsync %.4f s\n" "$bytes" "$format_s" "$(echo "$t1 - $t0" | bc -l)"

@@ -1,34 +1,9 @@
 #include "field/bird_behaviour.h"
 
 #include <cmath>
-
-#include "core/errors.h"
+#include <cstdint>
 
 namespace ws {
-
-void RateOfChangePerMinute(std::span<const double> times, std::span<const double> values, std::span<double> out) {
-    const size_t n = std::min(times.size(), values.size());
-    if (out.size() < n) throw Error("Rate of change: output too small");
-    if (n == 0) return;
-    out[0] = 0;
-    for (size_t i = 1; i < n; ++i) {
-        double d = (times[i] - times[i - 1]) * 1440;
-        if (d == 0) d = 100000000;
-        out[i] = (values[i] - values[i - 1]) / d;
-    }
-}
-
-std::vector<int32_t> PairByTime(std::span<const double> lightTimes, std::span<const double> otherTimes) {
-    std::vector<int32_t> pair(lightTimes.size(), -1);
-    size_t j = 0;
-    for (size_t i = 0; i < lightTimes.size(); ++i) {
-        const double t = lightTimes[i];
-        while (j < otherTimes.size() && otherTimes[j] < t - SameTimeTolerance) ++j;
-        if (j < otherTimes.size() && std::fabs(otherTimes[j] - t) <= SameTimeTolerance)
-            pair[i] = static_cast<int32_t>(j);
-    }
-    return pair;
-}
 
 std::vector<TBehaviourEvent> DetectBehaviours(std::span<const double> lightTimes, std::span<const double> light,
                                               std::span<const double> temperatureTimes,
@@ -36,44 +11,51 @@ std::vector<TBehaviourEvent> DetectBehaviours(std::span<const double> lightTimes
                                               const TBirdGeolocationInput& input) {
     const size_t n = std::min(lightTimes.size(), light.size());
     const size_t m = std::min(temperatureTimes.size(), temperature.size());
-    std::vector<double> lightRate(n), temperatureRate(m);
-    RateOfChangePerMinute(lightTimes.first(n), light.first(n), lightRate);
-    RateOfChangePerMinute(temperatureTimes.first(m), temperature.first(m), temperatureRate);
-    const std::vector<int32_t> pair = PairByTime(lightTimes.first(n), temperatureTimes.first(m));
-
     struct Rule {
         TBirdBehaviour Type;
-        const TBehaviourLimits* Limits;
+        TBehaviourLimits Limits;
         bool Above;
     };
-    const Rule rules[] = {{TBirdBehaviour::Water, &input.Water, false},
-                          {TBirdBehaviour::Land, &input.Land, false},
-                          {TBirdBehaviour::Flight, &input.Flight, true}};
+    const Rule rules[] = {{TBirdBehaviour::Water, input.Water, false},
+                          {TBirdBehaviour::Land, input.Land, false},
+                          {TBirdBehaviour::Flight, input.Flight, true}};
+    // One pass: bit b of in[i] says that light sample i is in behaviour b. The temperature is the one
+    // at the same time (a light sample without one is in none), its rate that of its own series.
+    std::vector<uint8_t> in(n, 0);
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = lightTimes[i];
+        while (k < m && temperatureTimes[k] < t - SameTimeTolerance) ++k;
+        if (k >= m || !(std::fabs(temperatureTimes[k] - t) <= SameTimeTolerance)) continue;
+        if (!(std::fabs(RateOfChangeAt(temperatureTimes, temperature, k)) < 0.1)) continue;
+        if (!(std::fabs(RateOfChangeAt(lightTimes, light, i)) < 0.5)) continue;
+        const double temp = temperature[k];
+        uint8_t bits = 0;
+        for (int b = 0; b < 3; ++b) {
+            const Rule& r = rules[b];
+            const bool lightOk = r.Above ? light[i] > r.Limits.Light : light[i] < r.Limits.Light;
+            if (lightOk && temp >= r.Limits.TemperatureLow && temp <= r.Limits.TemperatureHigh)
+                bits |= static_cast<uint8_t>(1u << b);
+        }
+        in[i] = bits;
+    }
     std::vector<TBehaviourEvent> events;
-    for (const Rule& rule : rules) {
-        auto inBehaviour = [&](size_t i) {
-            const int32_t k = pair[i];
-            if (k < 0) return false;
-            const double temp = temperature[static_cast<size_t>(k)];
-            if (!(std::fabs(temperatureRate[static_cast<size_t>(k)]) < 0.1)) return false;
-            if (!(temp >= rule.Limits->TemperatureLow && temp <= rule.Limits->TemperatureHigh)) return false;
-            if (!(std::fabs(lightRate[i]) < 0.5)) return false;
-            return rule.Above ? light[i] > rule.Limits->Light : light[i] < rule.Limits->Light;
-        };
+    for (int b = 0; b < 3; ++b) {
+        const uint8_t bit = static_cast<uint8_t>(1u << b);
         size_t i = 0;
         while (i < n) {
-            while (i < n && !inBehaviour(i)) ++i;
+            while (i < n && !(in[i] & bit)) ++i;
             if (i >= n) break;
             size_t end = i + 1;
-            while (end < n && inBehaviour(end)) ++end;
+            while (end < n && (in[end] & bit)) ++end;
             const size_t last = end < n ? end : n - 1;
-            events.push_back({rule.Type, lightTimes[i], lightTimes[last]});
+            events.push_back({rules[b].Type, lightTimes[i], lightTimes[last]});
             i = end + 1;
         }
     }
-    for (int32_t k = 0; k < twilights.Count(); ++k)
-        events.push_back({TBirdBehaviour::Day, twilights.First[static_cast<size_t>(k)] + input.UtcOffset,
-                          twilights.Second[static_cast<size_t>(k)] + input.UtcOffset});
+    for (int32_t d = 0; d < twilights.Count(); ++d)
+        events.push_back({TBirdBehaviour::Day, twilights.First[static_cast<size_t>(d)] + input.UtcOffset,
+                          twilights.Second[static_cast<size_t>(d)] + input.UtcOffset});
     return events;
 }
 

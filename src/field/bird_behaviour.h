@@ -22,13 +22,14 @@ struct TBehaviourEvent {
     TDateTime End;
 };
 
-// Two-point rate of change per minute: 0 at the first point, (v[i] - v[i-1]) / minutes between them,
-// a zero time step counting as 100,000,000 minutes. out has the size of values.
-void RateOfChangePerMinute(std::span<const double> times, std::span<const double> values, std::span<double> out);
-
-// For each light time, the index of the other series' sample at the same time (times ascending on
-// both sides), or -1 when it has none.
-std::vector<int32_t> PairByTime(std::span<const double> lightTimes, std::span<const double> otherTimes);
+// Two-point rate of change per minute at point i: 0 at the first point, else (v[i] - v[i-1]) / minutes
+// between the two, a zero time step counting as 100,000,000 minutes.
+inline double RateOfChangeAt(std::span<const double> times, std::span<const double> values, size_t i) {
+    if (i == 0) return 0.0;
+    double minutes = (times[i] - times[i - 1]) * 1440;
+    if (minutes == 0) minutes = 100000000;
+    return (values[i] - values[i - 1]) / minutes;
+}
 
 // The behaviour events over the light samples. A light sample whose time no temperature sample shares
 // is in no behaviour. Every twilight pair becomes a Day event in local time (UTC + offset).

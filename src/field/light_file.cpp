@@ -70,9 +70,9 @@ void AppendLightRecords(std::span<const double> times, std::span<const double> v
         p = Digits(p, secs % 60, 2);
         *p++ = ',';
         // The day number, "00000.000000".
-        const double micro = std::round(std::fabs(t) * 1e6);
-        const int64_t whole = static_cast<int64_t>(micro / 1e6);
-        const int64_t fraction = static_cast<int64_t>(micro - static_cast<double>(whole) * 1e6);
+        const int64_t micro = std::llround(std::fabs(t) * 1e6);
+        const int64_t whole = micro / 1000000;
+        const int64_t fraction = micro % 1000000;
         if (t < 0 && micro != 0) *p++ = '-';
         p = Digits(p, whole, whole >= 100000 ? 7 : 5);
         *p++ = '.';

@@ -199,7 +199,7 @@ TEST(Behaviour, RateOfChangePerMinute) {
     const std::vector<double> times{0, 2 * Minute, 2 * Minute, 5 * Minute};
     const std::vector<double> values{1, 5, 6, 0};
     std::vector<double> out(4);
-    RateOfChangePerMinute(times, values, out);
+    for (size_t i = 0; i < 4; ++i) out[i] = RateOfChangeAt(times, values, i);
     EXPECT_DOUBLE_EQ(out[0], 0);
     EXPECT_NEAR(out[1], 2, 1e-9);
     EXPECT_DOUBLE_EQ(out[2], 1 / 1e8);  // same time: divided by 100,000,000
