@@ -38,7 +38,9 @@ struct TGeolocationRequest {
     // The chart: a file (command line) or an open document (workbench; Chart is then unused).
     std::filesystem::path Chart;
     TWavesifterResultData* Document = nullptr;
-    TWavesifterProject* Project = nullptr;  // the KML is listed in it
+    // The KML is listed in it. A caller running this on a worker thread leaves it empty and lists
+    // result.Kml itself on the thread that owns the project.
+    TWavesifterProject* Project = nullptr;
 
     std::optional<TDateTime> Deployment;  // none: the light signal's first time
     std::optional<TDateTime> Capture;     // none: its last time
