@@ -6,6 +6,8 @@ PACKAGES=(cmake ninja-build g++ ccache clang pkg-config
   libfftw3-dev libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth python3-pandas python3-numpy python3-scipy
   dpkg-dev fakeroot lintian desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin)
+# R runs the geolocation track (its test runs a small R script through the process runner).
+PACKAGES+=(r-base-core)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -36,7 +36,7 @@ const TCommandInfo Table[] = {
     {Cmd::MsExtract, "Extract", "Extract from multiple sources", true, ""},
     {Cmd::MsPeriodicStatistics, "Periodic Statistics", "Periodic statistics from multiple sources", true, ""},
     {Cmd::MooringLine, "Mooring Line", "Create Mooring Line Chart", true, ""},
-    {Cmd::Geolocation, "Geolocation", "Geolocation from light", false, "Geolocation from light"},
+    {Cmd::Geolocation, "Geolocation", "Geolocation from light", true, ""},
     {Cmd::BurstOverlay, "Burst overlay", "Burst overlay", true, "Burst overlays"},
     {Cmd::OpenFile, "Open...", "Open a logger file, a chart or a project", true, ""},
     {Cmd::Print, "Print", "Print", true, ""},
@@ -107,6 +107,8 @@ std::array<bool, CmdCount> ComputeCommandStates(const TCommandContext& c) {
     set(Cmd::TemplateSearch, bits & capability::TemplateSearch);
     set(Cmd::Statistics, bits & capability::Statistics);
     set(Cmd::Filter, c.HasChartWindow);
+    // Geolocation from light works on the active chart's temperature and light signals.
+    set(Cmd::Geolocation, c.HasChartWindow);
     for (Cmd id : {Cmd::OpAdd, Cmd::OpMultiply, Cmd::OpDivide, Cmd::OpCorrelation, Cmd::OpRegression,
                    Cmd::OpScatter2D, Cmd::OpScatter3D})
         set(id, bits & capability::Operations);

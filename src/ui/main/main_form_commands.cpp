@@ -35,6 +35,7 @@
 #include "ui/main/startup.h"
 #include "ui/main/update_windows.h"
 #include "ui/dialogs/regression_flow.h"
+#include "ui/dialogs/bird_geolocation_dialog.h"
 
 namespace ws::ui {
 
@@ -256,6 +257,7 @@ void TMainForm::Run(Cmd id) {
             case Cmd::MooringLine: ShowMooringLineDialog(*this); break;
             case Cmd::MsPeriodicStatistics: PeriodicStatisticsFromProject(); break;
             case Cmd::MsExtract: ExtractFromProject(); break;
+            case Cmd::Geolocation: RunGeolocationCommand(*this); break;
             case Cmd::MfpAddSfp:
                 if (auto* mfp = dynamic_cast<TMultiFileProject*>(projects_->Current())) NewMfpDialog()->EditMfp(mfp);
                 RefreshMainWindow();
