@@ -5,9 +5,11 @@
 // Generates N temperature-like values (default 10,000,000) and M event occurrences over one year
 // (default 1,000,000, lengths of seconds to hours), writes them as raw doubles for the Python peer
 // (DIR/hist_values.f64, DIR/event_starts.f64, DIR/event_ends.f64, DIR/event_amplitudes.f64), then times
-// the histogram (statistics and counts in 20 equal bins, as the dialog recomputes them) and the
-// event statistics per minute (amplitudes, and durations split over the periods). The last lines are
-// "histogram_seconds=<best>" and "events_seconds=<best>", read by bench/histogram_events_vs_pandas.py.
+// the histogram (statistics and counts in 20 equal bins, as the dialog recomputes them after an edit),
+// the dialog's opening work (the visible points' values taken from the signal, the default bins, the
+// histogram) and the event statistics per minute (amplitudes, and durations split over the periods).
+// The last lines are "histogram_seconds=<best>", "histogram_open_seconds=<best>" and
+// "events_seconds=<best>", read by bench/histogram_events_vs_pandas.py.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +22,7 @@
 
 #include "bench_util.h"
 #include "statistics/event_statistics.h"
+#include "model/signal_definition.h"
 #include "statistics/histogram_analysis.h"
 
 using namespace ws;
@@ -76,13 +79,26 @@ int main(int argc, char** argv) {
     wsbench::WriteDoubles(out / "event_ends.f64", ends);
     wsbench::WriteDoubles(out / "event_amplitudes.f64", amplitudes);
 
-    double bestHistogram = 1e300, bestEvents = 1e300;
+    // The signal the dialog reads the visible points from, a point a second.
+    std::vector<SignalPoint> signal(source.Values.size());
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] = MakePoint(static_cast<int32_t>(i + 1), source.Values[i], t0 + static_cast<double>(i) / 86400.0);
+    TSignalDefinition definition(nullptr);
+    definition.Decimals = 3;
+
+    double bestHistogram = 1e300, bestOpen = 1e300, bestEvents = 1e300;
     int64_t checksum = 0;
     for (int r = 0; r < repeat; ++r) {
         auto t = std::chrono::steady_clock::now();
         const THistogram h = ComputeHistogram(source, EqualWidthBinSetup(source, 20));
         bestHistogram = std::min(bestHistogram, wsbench::Seconds(t));
         checksum += h.Counts.Counted;
+
+        t = std::chrono::steady_clock::now();
+        const THistogramSource visible = SignalHistogramSource(signal, definition, "T", {});
+        const THistogram opened = ComputeHistogram(visible, DefaultBinSetup(visible));
+        bestOpen = std::min(bestOpen, wsbench::Seconds(t));
+        checksum += opened.Counts.Counted;
 
         t = std::chrono::steady_clock::now();
         int64_t periods = 0;
@@ -98,6 +114,7 @@ int main(int argc, char** argv) {
     std::printf("points=%lld events=%lld checksum=%lld\n", static_cast<long long>(points),
                 static_cast<long long>(events), static_cast<long long>(checksum));
     std::printf("histogram_seconds=%.6f\n", bestHistogram);
+    std::printf("histogram_open_seconds=%.6f\n", bestOpen);
     std::printf("events_seconds=%.6f\n", bestEvents);
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "statistics/histogram_analysis.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
 #include "model/signal_definition.h"
 #include "numerics/statistics_util.h"
+#include "statistics/value_counts.h"
 
 namespace ws {
 
@@ -78,7 +80,9 @@ std::vector<TEventHistogramSource> EventHistogramSources(std::span<const TData* 
     return out;
 }
 
-THistogramStatistics StatisticsOfValues(std::span<const double> values) {
+namespace {
+
+THistogramStatistics KernelStatistics(std::span<const double> values) {
     TStatisticsUtil kernel;
     kernel.ComputePlainStatistics(values);
     THistogramStatistics s;
@@ -96,6 +100,39 @@ THistogramStatistics StatisticsOfValues(std::span<const double> values) {
     s.Skewness = kernel.Skewness;
     s.Points = kernel.Count;
     return s;
+}
+
+// Below this many values the kernel's sort costs nothing worth saving; above this share of distinct
+// values the counts save little over it.
+constexpr size_t MinCountedValues = 1024;
+size_t MaxDistinct(size_t n) { return std::min<size_t>(n / 8, size_t{1} << 20); }
+
+// The counts of the values when they are worth it, with the kernel's first pass (minimum, maximum and
+// the total summed in the values' order).
+bool CountValues(std::span<const double> values, TValueCounts& counts, double& mn, double& mx, long double& total) {
+    const size_t n = values.size();
+    if (n < MinCountedValues || n > static_cast<size_t>(INT32_MAX)) return false;
+    if (!counts.Build(values, MaxDistinct(n))) return false;
+    mn = values[0];
+    mx = values[0];
+    total = values[0];
+    for (size_t i = 1; i < n; ++i) {
+        const double v = values[i];
+        if (!(mn <= v)) mn = v;
+        if (!(mx >= v)) mx = v;
+        total += v;
+    }
+    return true;
+}
+
+} // namespace
+
+THistogramStatistics StatisticsOfValues(std::span<const double> values) {
+    TValueCounts counts;
+    double mn = 0, mx = 0;
+    long double total = 0;
+    if (CountValues(values, counts, mn, mx, total)) return StatisticsOfCounts(counts, mn, mx, total);
+    return KernelStatistics(values);
 }
 
 namespace {
@@ -136,9 +173,18 @@ THistogramBinSetup UserBinSetup(std::vector<THistogramBin> bins) {
 
 THistogram ComputeHistogram(const THistogramSource& source, const THistogramBinSetup& setup) {
     THistogram h;
-    h.Statistics = StatisticsOfValues(source.Values);
     h.Bins = setup.Bins;
-    h.Counts = CountIntoBins(source.Values, h.Bins);
+    // One pass of counting serves the statistics and the bins.
+    TValueCounts counts;
+    double mn = 0, mx = 0;
+    long double total = 0;
+    if (CountValues(source.Values, counts, mn, mx, total)) {
+        h.Statistics = StatisticsOfCounts(counts, mn, mx, total);
+        h.Counts = CountIntoBins(counts, h.Bins);
+    } else {
+        h.Statistics = KernelStatistics(source.Values);
+        h.Counts = CountIntoBins(source.Values, h.Bins);
+    }
     return h;
 }
 
