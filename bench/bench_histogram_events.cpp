@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@
 using namespace ws;
 
 namespace {
+
+// The machine is shared: the processor time of this thread shows the work apart from the waiting.
+double CpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct Rng {
     uint64_t s;
@@ -87,17 +95,22 @@ int main(int argc, char** argv) {
     definition.Decimals = 3;
 
     double bestHistogram = 1e300, bestOpen = 1e300, bestEvents = 1e300;
+    double cpuHistogram = 1e300, cpuOpen = 1e300, cpuAmplitudes = 1e300, cpuDurations = 1e300;
     int64_t checksum = 0;
     for (int r = 0; r < repeat; ++r) {
         auto t = std::chrono::steady_clock::now();
+        double c = CpuNow();
         const THistogram h = ComputeHistogram(source, EqualWidthBinSetup(source, 20));
         bestHistogram = std::min(bestHistogram, wsbench::Seconds(t));
+        cpuHistogram = std::min(cpuHistogram, CpuNow() - c);
         checksum += h.Counts.Counted;
 
         t = std::chrono::steady_clock::now();
+        c = CpuNow();
         const THistogramSource visible = SignalHistogramSource(signal, definition, "T", {});
         const THistogram opened = ComputeHistogram(visible, DefaultBinSetup(visible));
         bestOpen = std::min(bestOpen, wsbench::Seconds(t));
+        cpuOpen = std::min(cpuOpen, CpuNow() - c);
         checksum += opened.Counts.Counted;
 
         t = std::chrono::steady_clock::now();
@@ -105,9 +118,13 @@ int main(int argc, char** argv) {
         TEventStatisticsOptions o;
         o.PeriodType = TTimePeriodType::tpMin;
         o.PeriodValue = 1;
+        c = CpuNow();
         ComputeEventStatistics(occ, o, [&](const TEventStatisticsRow&) { ++periods; });
+        cpuAmplitudes = std::min(cpuAmplitudes, CpuNow() - c);
         o.Amplitude = false;
+        c = CpuNow();
         ComputeEventStatistics(occ, o, [&](const TEventStatisticsRow&) { ++periods; });
+        cpuDurations = std::min(cpuDurations, CpuNow() - c);
         bestEvents = std::min(bestEvents, wsbench::Seconds(t));
         checksum += periods;
     }
@@ -115,6 +132,8 @@ int main(int argc, char** argv) {
                 static_cast<long long>(events), static_cast<long long>(checksum));
     std::printf("histogram_seconds=%.6f\n", bestHistogram);
     std::printf("histogram_open_seconds=%.6f\n", bestOpen);
+    std::printf("processor seconds: histogram %.3f, histogram open %.3f, event amplitudes %.3f, event durations %.3f\n",
+                cpuHistogram, cpuOpen, cpuAmplitudes, cpuDurations);
     std::printf("events_seconds=%.6f\n", bestEvents);
     return 0;
 }

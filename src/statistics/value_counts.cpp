@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "numerics/statistics_util.h"
+
 namespace ws {
 
 namespace {
@@ -97,12 +99,19 @@ bool TValueCounts::Build(std::span<const double> values, size_t maxDistinct) {
     distinct_.clear();
     counts_.clear();
     total_ = 0;
+    if (values.empty()) return false;
     KeyTable table;
+    double mn = values[0], mx = values[0];
+    // Summed from the first value on, as the kernel does (-0 stays -0).
+    long double sum = values[0];
     // Neighbouring values of a slow signal are often equal: a run of them is one look-up.
     uint64_t last = 0;
     int64_t run = 0;
-    for (double v : values) {
+    for (const double& v : values) {
         if (!std::isfinite(v)) return false;
+        if (!(mn <= v)) mn = v;
+        if (!(mx >= v)) mx = v;
+        if (&v != values.data()) sum += v;
         const uint64_t key = KeyOf(v);
         if (key == last) {
             ++run;
@@ -113,6 +122,9 @@ bool TValueCounts::Build(std::span<const double> values, size_t maxDistinct) {
         run = 1;
     }
     if (run > 0 && !table.Add(last, run, maxDistinct)) return false;
+    minimum_ = mn;
+    maximum_ = mx;
+    sum_ = sum;
     std::vector<std::pair<uint64_t, int64_t>> pairs;
     table.Collect(pairs);
     std::sort(pairs.begin(), pairs.end());
@@ -126,8 +138,61 @@ bool TValueCounts::Build(std::span<const double> values, size_t maxDistinct) {
     return true;
 }
 
-THistogramStatistics StatisticsOfCounts(const TValueCounts& counts, double minimum, double maximum,
-                                        long double total) {
+bool TValueCounts::BuildBySorting(std::span<const double> values) {
+    distinct_.clear();
+    counts_.clear();
+    total_ = 0;
+    if (values.empty()) return false;
+    double mn = values[0], mx = values[0];
+    // Summed from the first value on, as the kernel does (-0 stays -0).
+    long double sum = values[0];
+    keys_.clear();
+    for (const double& v : values) {
+        if (!std::isfinite(v)) return false;
+        if (!(mn <= v)) mn = v;
+        if (!(mx >= v)) mx = v;
+        if (&v != values.data()) sum += v;
+        keys_.push_back(KeyOf(v));
+    }
+    std::sort(keys_.begin(), keys_.end());
+    for (size_t i = 0; i < keys_.size();) {
+        size_t j = i + 1;
+        while (j < keys_.size() && keys_[j] == keys_[i]) ++j;
+        distinct_.push_back(FromKey(keys_[i]));
+        counts_.push_back(static_cast<int64_t>(j - i));
+        i = j;
+    }
+    total_ = static_cast<int64_t>(values.size());
+    minimum_ = mn;
+    maximum_ = mx;
+    sum_ = sum;
+    return true;
+}
+
+double StatisticValue(const THistogramStatistics& s, int32_t kind) {
+    switch (static_cast<TStatisticKind>(kind)) {
+    case TStatisticKind::Max: return s.Max;
+    case TStatisticKind::Min: return s.Min;
+    case TStatisticKind::Mean: return s.Mean;
+    case TStatisticKind::Mode: return s.Mode;
+    case TStatisticKind::StdDev: return s.StdDev;
+    case TStatisticKind::Points:
+    case TStatisticKind::Occurrences: return static_cast<double>(s.Points);
+    case TStatisticKind::Kurtosis: return s.Kurtosis;
+    case TStatisticKind::Skewness: return s.Skewness;
+    case TStatisticKind::Median: return s.Median;
+    case TStatisticKind::Total: return s.Total;
+    case TStatisticKind::Range: return std::fabs(s.Max - s.Min);
+    case TStatisticKind::Middle: return (s.Max + s.Min) / 2;
+    case TStatisticKind::RSD: return s.RSD;
+    case TStatisticKind::Variance: return s.Variance;
+    default: return 0;
+    }
+}
+
+THistogramStatistics StatisticsOfCounts(const TValueCounts& counts, bool shape) {
+    const double minimum = counts.Minimum(), maximum = counts.Maximum();
+    const long double total = counts.Sum();
     // The statistics kernel's plain statistics, step for step, over the runs of equal values.
     THistogramStatistics s;
     const std::vector<double>& x = counts.Distinct();
@@ -186,12 +251,12 @@ THistogramStatistics StatisticsOfCounts(const TValueCounts& counts, double minim
     const long double m2 = s2 / ln, m3 = s3 / ln, m4 = s4 / ln;
     s.Variance = static_cast<double>(m2);
     s.StdDev = static_cast<double>(std::sqrt(m2));
-    if (n > 3 && m2 != 0) {
+    if (shape && n > 3 && m2 != 0) {
         long double a = (ln - 1) * (ln + 1) / ((ln - 2) * (ln - 3));
         long double b = 3 * (ln - 1) * (ln - 1) / ((ln - 2) * (ln - 3));
         s.Kurtosis = static_cast<double>(a * (m4 / (m2 * m2)) - b);
     }
-    if (n > 2 && m2 != 0) s.Skewness = static_cast<double>((m3 / std::pow(m2, 1.5L)) * (std::sqrt(ln * (ln - 1)) / (ln - 2)));
+    if (shape && n > 2 && m2 != 0) s.Skewness = static_cast<double>((m3 / std::pow(m2, 1.5L)) * (std::sqrt(ln * (ln - 1)) / (ln - 2)));
 
     // The value at a position of the sorted list.
     auto at = [&](int64_t position) {

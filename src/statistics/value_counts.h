@@ -14,25 +14,37 @@ namespace ws {
 
 class TValueCounts {
 public:
-    // Counts the values; false (and nothing kept) when one is not finite or when more than
-    // maxDistinct differ: the caller then sorts instead.
+    // Counts the values; false when one is not finite or when more than maxDistinct differ: the
+    // caller then sorts instead. The same pass takes the minimum, the maximum and the sum in the
+    // values' own order, as the statistics kernel does.
     bool Build(std::span<const double> values, size_t maxDistinct);
+    // The same by sorting a copy, for the few values of one period; the buffers are kept for the next
+    // call. False when a value is not finite.
+    bool BuildBySorting(std::span<const double> values);
 
     // Ascending by the values' bit order (-0 before +0), as a sort of the values puts them.
     const std::vector<double>& Distinct() const { return distinct_; }
     const std::vector<int64_t>& Counts() const { return counts_; }
     int64_t Total() const { return total_; }
+    double Minimum() const { return minimum_; }
+    double Maximum() const { return maximum_; }
+    long double Sum() const { return sum_; }
 
 private:
     std::vector<double> distinct_;
     std::vector<int64_t> counts_;
     int64_t total_ = 0;
+    double minimum_ = 0, maximum_ = 0;
+    long double sum_ = 0;
+    std::vector<uint64_t> keys_;
 };
 
-// The statistics of the values the counts stand for; mean and total as summed over the values in
-// their own order (the caller's first pass).
-THistogramStatistics StatisticsOfCounts(const TValueCounts& counts, double minimum, double maximum,
-                                        long double total);
+// The statistics of the values the counts stand for; without shape, kurtosis and skewness stay 0.
+THistogramStatistics StatisticsOfCounts(const TValueCounts& counts, bool shape = true);
+
+// One statistic kind of the statistics, as the statistics kernel's Value gives it (Energy and
+// Rel. Dur. 0).
+double StatisticValue(const THistogramStatistics& statistics, int32_t kind);
 
 // As CountIntoBins over the values the counts stand for.
 THistogramCounts CountIntoBins(const TValueCounts& counts, std::span<const THistogramBin> bins);

@@ -149,7 +149,7 @@ TEST(StatisticsHistory, OverlayStatisticsWriteTheirBlock) {
     r.Output = dir.path() / "o.STO";
     ASSERT_EQ(OverlayStatisticsToChart(r).Signals, 2);
     const Lines lines = Read(r.Output, TFileKind::STO);
-    ASSERT_EQ(lines.size(), 18u);
+    ASSERT_EQ(lines.size(), 17u);  // the source line and the block of 16
     EXPECT_EQ(lines[0], (std::pair<std::string, std::string>{"OVRL", "Created an Overlay Chart from 3 signals"}));
     const std::vector<std::string> codes = {"SGNL", "SEP", "HEAD", "CREATED", "SEP", "HEAD", "ORIG", "PARAM", "UNIT",
                                             "START", "END", "SIGDUR", "SIGPOINTS", "SEP", "OPINFO", "SEP"};
@@ -164,5 +164,5 @@ TEST(StatisticsHistory, OverlayStatisticsWriteTheirBlock) {
     // A at 1 and 2 minutes, B at 0.5, 1.5 and 2.5 minutes: five points in the window.
     EXPECT_EQ(lines[13].second, "Number of points: 5");
     EXPECT_EQ(lines[15].second, "Operation: Overlay statistical analysis");
-    EXPECT_EQ(lines[17].second, Separator);
+    EXPECT_EQ(lines[16].second, Separator);
 }

@@ -149,3 +149,42 @@ TEST(ValueCounts, RefusesNonFiniteValuesAndTooManyDistinctOnes) {
     v[4] = std::numeric_limits<double>::infinity();
     ExpectKernelStatistics(v);
 }
+
+TEST(ValueCounts, SortedRunsOfFewValuesGiveTheKernelsStatistics) {
+    // The few values of one event statistics period: whole seconds with repeats, signed zeros,
+    // fractions; every size from 1 to 60.
+    std::mt19937_64 rng(5);
+    TValueCounts runs;  // reused, as the periods reuse it
+    for (size_t n = 1; n <= 60; ++n) {
+        for (int shape = 0; shape < 3; ++shape) {
+            std::vector<double> v(n);
+            for (double& x : v) {
+                switch (shape) {
+                case 0: x = static_cast<double>(rng() % 600); break;
+                case 1: x = (rng() % 4 == 0) ? -0.0 : static_cast<double>(rng() % 3) * 0.1; break;
+                default: x = std::uniform_real_distribution<double>(-1, 9)(rng); break;
+                }
+            }
+            SCOPED_TRACE("n " + std::to_string(n) + " shape " + std::to_string(shape));
+            TStatisticsUtil k;
+            k.ComputePlainStatistics(v);
+            ASSERT_TRUE(runs.BuildBySorting(v));
+            const THistogramStatistics s = StatisticsOfCounts(runs);
+            for (int32_t code = 0; code < StatisticKindCount; ++code) {
+                if (code == static_cast<int32_t>(TStatisticKind::Energy) || code == static_cast<int32_t>(TStatisticKind::RelDur))
+                    continue;
+                EXPECT_SAME(StatisticValue(s, code), k.Value(code)) << StatisticName(code);
+            }
+            // Without the shape statistics the others stay the same.
+            const THistogramStatistics plain = StatisticsOfCounts(runs, false);
+            EXPECT_EQ(plain.Kurtosis, 0);
+            EXPECT_EQ(plain.Skewness, 0);
+            EXPECT_SAME(plain.StdDev, k.StdDev);
+            EXPECT_SAME(plain.Mode, k.Mode);
+            EXPECT_SAME(plain.Median, k.Median);
+        }
+    }
+    const std::vector<double> withNan = {1, std::numeric_limits<double>::quiet_NaN()};
+    EXPECT_FALSE(runs.BuildBySorting(withNan));
+    EXPECT_FALSE(runs.BuildBySorting({}));
+}

@@ -20,6 +20,7 @@
 #include "ui/charts/statistics_chart_window.h"
 #include "ui/dialogs/event_statistics_dialog.h"
 #include "ui/dialogs/period_frame.h"
+#include "ui/main/qt_util.h"
 
 using namespace ws;
 using namespace ws::ui;
@@ -194,9 +195,9 @@ private slots:
         wstest::Workbench wb(wstest::Workbench::Hidden);
         TMainForm& w = wb.w;
         auto bare = std::make_unique<TSignalEventChartData>();
-        bare->AddSignalForUnit(SignalDefinitionManager().NoUnit());
+        bare->AddSignal(std::make_unique<TSignalDefinition>(SignalDefinitionManager().NoUnit()));
         bare->Headers().NewHeader();
-        bare->AppendPoint(0, 1, 45000, 1);
+        bare->AppendPoint(1, 45000, 1);
         QVERIFY(w.OpenChartWindow(std::move(bare), true));
         w.Command(Cmd::Statistics)->trigger();
         QCOMPARE(w.Ui().MessageLog().size(), size_t(1));
