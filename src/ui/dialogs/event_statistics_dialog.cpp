@@ -50,7 +50,7 @@ TStatisticsEvent::TStatisticsEvent(QWidget* parent) : QDialog(parent) {
     connect(selection_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { Validate(); });
     connect(duration_, &QRadioButton::toggled, this, [this] { DataChosen(); });
 
-    // The defaults of a fresh request until the first run: hourly amplitudes.
+    // The defaults until the first run: hourly amplitudes.
     TEventStatisticsRequest fresh;
     fresh.Period = {TTimePeriodType::tpHour, 1};
     Show(fresh);
@@ -116,6 +116,7 @@ std::unique_ptr<TStatisticsChartData> TStatisticsEvent::Run(TWavesifterResultDat
     const std::vector<std::string> names = TypeNamesOfDocument(document);
     if (names.empty()) throw Error("Error");
     TEventStatisticsRequest request;
+    request.Period = {TTimePeriodType::tpHour, 1};  // shown on the first run only
     if (!Edit(names, request)) return nullptr;
     return EventStatisticsChart(document, request);
 }
