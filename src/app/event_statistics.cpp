@@ -14,8 +14,8 @@
 #include "core/output_paths.h"
 #include "core/output_rollback.h"
 #include "model/signal_definition_manager.h"
-#include "project/wavesifter_project.h"
 #include "numerics/statistics_util.h"
+#include "project/wavesifter_project.h"
 #include "statistics/event_statistics.h"
 #include "statistics/statistics_history.h"
 

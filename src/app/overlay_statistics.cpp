@@ -99,11 +99,7 @@ TOverlayStatisticsResult OverlayStatisticsToChart(const TOverlayStatisticsReques
             chart->AppendPoint(static_cast<int32_t>(k), number, row.Time, row.Values[k]);
     });
     int64_t total = 0;
-    for (const auto& p : points) {
-        const auto a = std::lower_bound(p.begin(), p.end(), from, [](const SignalPoint& x, double t) { return x.Time < t; });
-        const auto b = std::upper_bound(a, p.end(), to, [](double t, const SignalPoint& x) { return t < x.Time; });
-        total += b - a;
-    }
+    for (const auto& p : points) total += static_cast<int64_t>(OverlayWindow(p, from, to).size());
     TOverlayStatisticsHistory history;
     history.Origin = document->ShortFileName();
     history.Parameter = parameter.GroupName();
