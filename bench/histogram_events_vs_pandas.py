@@ -63,4 +63,6 @@ def events():
 
 peer_h, peer_e = best(histogram), best(events)
 print(f"pandas histogram_seconds={peer_h:.6f} ratio={peer_h / float(mine['histogram_seconds']):.2f}x")
+print(f"histogram dialog: open {float(mine['histogram_open_seconds']):.3f} s (aim < 1 s), "
+      f"recompute after an edit {float(mine['histogram_seconds']):.3f} s (aim < 0.3 s)")
 print(f"pandas events_seconds={peer_e:.6f} ratio={peer_e / float(mine['events_seconds']):.2f}x")

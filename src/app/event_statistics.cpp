@@ -15,7 +15,9 @@
 #include "core/output_rollback.h"
 #include "model/signal_definition_manager.h"
 #include "numerics/statistics_util.h"
+#include "project/wavesifter_project.h"
 #include "statistics/event_statistics.h"
+#include "statistics/statistics_history.h"
 
 namespace ws {
 
@@ -38,9 +40,11 @@ bool Collect(const Definitions& types, const Occurrences& list, const std::strin
 
 } // namespace
 
-std::unique_ptr<TStatisticsChartData> EventStatisticsChart(const TWavesifterResultData& document,
-                                                           const std::string& typeName, const TTimePeriod& period,
-                                                           bool durations, bool split, bool useWholePeriod) {
+std::unique_ptr<TStatisticsChartData> EventStatisticsChart(TWavesifterResultData& document,
+                                                           const TEventStatisticsRequest& request) {
+    const std::string& typeName = request.TypeName;
+    const TTimePeriod& period = request.Period;
+    const bool durations = request.Durations, split = request.Split, useWholePeriod = request.UseWholePeriod;
     std::vector<TEventOccurrence> occurrences;
     bool found = false, patterns = false;
     size_t typeCount = 0;
@@ -97,6 +101,10 @@ std::unique_ptr<TStatisticsChartData> EventStatisticsChart(const TWavesifterResu
         for (size_t k = 0; k < layout.size(); ++k)
             chart->AppendPoint(static_cast<int32_t>(k), number, row.Start, row.Values[k]);
     });
+    chart->SetProject(document.Project());
+    if (document.HasFileName()) chart->SetNameToken(document.FileName());
+    AppendEventStatisticsHistory(*chart, document,
+                                 {typeName, patterns, period, durations, split, useWholePeriod});
     return chart;
 }
 
@@ -104,8 +112,7 @@ TEventStatisticsResult EventStatisticsToChart(const TEventStatisticsRequest& req
     if (request.Output.empty()) throw Error("No output file given (-o)");
     CheckOutputs({request.Chart}, {request.Output, request.Csv});
     ResultDataPtr document = OpenDocument(request.Chart, LoadFull, AnyKind, nullptr);
-    std::unique_ptr<TStatisticsChartData> chart = EventStatisticsChart(
-        *document, request.TypeName, request.Period, request.Durations, request.Split, request.UseWholePeriod);
+    std::unique_ptr<TStatisticsChartData> chart = EventStatisticsChart(*document, request);
     TEventStatisticsResult result;
     result.PeriodCount = chart->ArrayCount() > 0 ? chart->PointCount(0) : 0;
     result.Kind = chart->Kind() == TFileKind::STP ? "STP" : "STE";

@@ -30,12 +30,12 @@ struct TEventStatisticsResult {
     std::string Kind;         // "STE" or "STP"
 };
 
-// The statistics chart of a type of a loaded event or pattern chart (not saved). ws::Error "Error"
-// for a chart without types, "No event or pattern type named ..." for an unknown type, the period
-// limit's message.
-std::unique_ptr<TStatisticsChartData> EventStatisticsChart(const TWavesifterResultData& document,
-                                                           const std::string& typeName, const TTimePeriod& period,
-                                                           bool durations, bool split, bool useWholePeriod);
+// The statistics chart of a type of a loaded event or pattern chart (not saved; the request's files
+// are not used), in the document's project, with the document's history and the statistics' block.
+// The workbench calls it on the open chart. ws::Error "Error" for a chart without types, "No event or
+// pattern type named ..." for an unknown type, the period limit's message.
+std::unique_ptr<TStatisticsChartData> EventStatisticsChart(TWavesifterResultData& document,
+                                                           const TEventStatisticsRequest& request);
 
 // Reads the chart, computes and writes the outputs; each is written whole or not at all, and a chart
 // this run created goes again when the CSV cannot be written.

@@ -8,12 +8,14 @@
 #include "charts/overlay_chart_data.h"
 #include "charts/statistics_chart_data.h"
 #include "core/atomic_file.h"
+#include "core/date_time.h"
 #include "core/errors.h"
 #include "core/output_paths.h"
 #include "core/output_rollback.h"
 #include "model/signal_definition_manager.h"
 #include "numerics/statistics_util.h"
 #include "statistics/overlay_statistics.h"
+#include "statistics/statistics_history.h"
 
 namespace ws {
 
@@ -82,7 +84,11 @@ TOverlayStatisticsResult OverlayStatisticsToChart(const TOverlayStatisticsReques
         def->SetDecimals(decimals);
         chart->AddSignal(std::move(def));
     }
-    chart->AddEmptyHeader();
+    // The first included signal's header gives the recorder and the date the history names.
+    const TChartFileHeader* sourceHeader = overlay->Header(included[0]) ? overlay->Header(included[0]) : overlay->Header0();
+    TChartFileHeader* header = chart->AddEmptyHeader();
+    header->Created = Now();
+    if (sourceHeader) header->Recorder = sourceHeader->Recorder;
     chart->SetPeriod(static_cast<TPeriodUnit>(0), 1);
     chart->SetDataDescription("Overlay stat");
     chart->SetDescription(overlay->Description());
@@ -92,6 +98,17 @@ TOverlayStatisticsResult OverlayStatisticsToChart(const TOverlayStatisticsReques
         for (size_t k = 0; k < OverlayStatisticsLayout.size(); ++k)
             chart->AppendPoint(static_cast<int32_t>(k), number, row.Time, row.Values[k]);
     });
+    int64_t total = 0;
+    for (const auto& p : points) total += static_cast<int64_t>(OverlayWindow(p, from, to).size());
+    TOverlayStatisticsHistory history;
+    history.Origin = document->ShortFileName();
+    history.Parameter = parameter.GroupName();
+    history.Unit = parameter.UnitName();
+    history.Created = sourceHeader ? sourceHeader->Created : header->Created;
+    history.From = from;
+    history.To = to;
+    history.Points = total;
+    AppendOverlayStatisticsHistory(*chart, *document, history);
     document.reset();
 
     TOutputRollback rollback({request.Output, request.Csv});

@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "numerics/statistics_util.h"
+#include "statistics/value_counts.h"
 
 namespace ws {
 
@@ -78,16 +79,23 @@ void ComputeEventStatistics(std::span<const TEventOccurrence> occurrences, const
     const Span span = SpanOf(occurrences);
 
     // One sweep: occurrences by start; those still reaching into later periods stay in `active`.
-    std::vector<uint32_t> order(occurrences.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return occurrences[a].Start < occurrences[b].Start; });
+    // Charts keep their occurrences in time order, so a sorted copy is rarely needed; when it is,
+    // the sweep then reads it in order instead of jumping through the list.
+    auto byStart = [](const TEventOccurrence& a, const TEventOccurrence& b) { return a.Start < b.Start; };
+    std::vector<TEventOccurrence> sortedCopy;
+    std::span<const TEventOccurrence> sorted = occurrences;
+    if (!std::is_sorted(occurrences.begin(), occurrences.end(), byStart)) {
+        sortedCopy.assign(occurrences.begin(), occurrences.end());
+        std::stable_sort(sortedCopy.begin(), sortedCopy.end(), byStart);
+        sorted = sortedCopy;
+    }
     std::vector<uint32_t> active, kept;
     size_t next = 0;
 
     const std::span<const int32_t> layout = o.Amplitude ? std::span<const int32_t>(EventStatisticsLayout)
                                                         : std::span<const int32_t>(EventDurationStatisticsLayout);
     TStatisticsUtil kernel;
+    TValueCounts runs;
     std::vector<double> values;
     TEventStatisticsRow out;
     double s = TTimeStatisticsFilter::PeriodBegin(o.PeriodType, o.PeriodValue, span.First);
@@ -98,16 +106,16 @@ void ComputeEventStatistics(std::span<const TEventOccurrence> occurrences, const
         values.clear();
         if (o.Amplitude) {
             // The period holding the start: every occurrence that starts before the period ends.
-            for (; next < order.size() && occurrences[order[next]].Start < e; ++next) {
-                const double a = occurrences[order[next]].Amplitude;
+            for (; next < sorted.size() && sorted[next].Start < e; ++next) {
+                const double a = sorted[next].Amplitude;
                 if (!std::isnan(a)) values.push_back(a);
             }
         } else {
-            for (; next < order.size() && occurrences[order[next]].Start < e; ++next) active.push_back(order[next]);
+            for (; next < sorted.size() && sorted[next].Start < e; ++next) active.push_back(static_cast<uint32_t>(next));
             const int64_t length = WholeSeconds(e - s);
             kept.clear();
             for (uint32_t i : active) {
-                const TEventOccurrence& x = occurrences[i];
+                const TEventOccurrence& x = sorted[i];
                 const int64_t k = WholeSeconds(std::min(x.End, e) - std::max(x.Start, s));
                 bool used = false;
                 if (o.Split) {
@@ -126,13 +134,22 @@ void ComputeEventStatistics(std::span<const TEventOccurrence> occurrences, const
         out.Start = s;
         out.Values.fill(0);
         if (!values.empty()) {
-            kernel.ComputePlainStatistics(values);
-            TStatisticsUtil::LayoutValues(&kernel, layout, std::span<double>(out.Values.data(), layout.size()));
+            // The layouts hold no shape statistics: the runs of equal values give the rest without them.
+            double total = 0;
+            if (runs.BuildBySorting(values)) {
+                const THistogramStatistics st = StatisticsOfCounts(runs, false);
+                for (size_t k = 0; k < layout.size(); ++k) out.Values[k] = StatisticValue(st, layout[k]);
+                total = st.Total;
+            } else {
+                kernel.ComputePlainStatistics(values);
+                TStatisticsUtil::LayoutValues(&kernel, layout, std::span<double>(out.Values.data(), layout.size()));
+                total = kernel.Total;
+            }
             if (!o.Amplitude) {
                 // Spans to the millisecond: day fractions carry rounding noise into the percentage.
                 const double spanSeconds =
                     MsSeconds(o.UseWholePeriod ? e - s : std::min(span.Last, e) - std::max(span.First, s));
-                out.Values[12] = spanSeconds > 0 ? kernel.Total / spanSeconds * 100.0 : 0.0;
+                out.Values[12] = spanSeconds > 0 ? total / spanSeconds * 100.0 : 0.0;
             }
         }
         row(out);

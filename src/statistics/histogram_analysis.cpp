@@ -1,11 +1,13 @@
 #include "statistics/histogram_analysis.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
 #include "model/signal_definition.h"
 #include "numerics/statistics_util.h"
+#include "statistics/value_counts.h"
 
 namespace ws {
 
@@ -36,14 +38,26 @@ THistogramSource SignalHistogramSource(std::span<const SignalPoint> points, cons
                                         [](const SignalPoint& p, double t) { return p.Time < t; });
     const auto last = std::upper_bound(first, points.end(), window.To,
                                        [](double t, const SignalPoint& p) { return t < p.Time; });
-    s.Values.reserve(static_cast<size_t>(last - first));
-    for (auto it = first; it != last; ++it) {
-        if (std::isnan(it->Value)) {
-            ++s.Excluded;
-            continue;
-        }
-        AddValue(s, it->Value, it->Time, static_cast<int64_t>(it - points.begin()) + 1);
+    // The first and last values used name the range; the values between are taken in one tight loop.
+    auto a = first;
+    while (a != last && std::isnan(a->Value)) ++a;
+    auto b = last;
+    while (b != a && std::isnan((b - 1)->Value)) --b;
+    s.Excluded = (a - first) + (last - b);
+    if (a == b) return s;
+    s.FirstTime = a->Time;
+    s.FirstIndex = static_cast<int64_t>(a - points.begin()) + 1;
+    s.LastTime = (b - 1)->Time;
+    s.LastIndex = static_cast<int64_t>(b - points.begin());
+    s.Values.resize(static_cast<size_t>(b - a));
+    double* out = s.Values.data();
+    size_t n = 0;
+    for (auto it = a; it != b; ++it) {
+        out[n] = it->Value;
+        n += std::isnan(it->Value) ? 0 : 1;
     }
+    s.Excluded += static_cast<int64_t>(s.Values.size() - n);
+    s.Values.resize(n);
     return s;
 }
 
@@ -78,7 +92,9 @@ std::vector<TEventHistogramSource> EventHistogramSources(std::span<const TData* 
     return out;
 }
 
-THistogramStatistics StatisticsOfValues(std::span<const double> values) {
+namespace {
+
+THistogramStatistics KernelStatistics(std::span<const double> values) {
     TStatisticsUtil kernel;
     kernel.ComputePlainStatistics(values);
     THistogramStatistics s;
@@ -98,12 +114,38 @@ THistogramStatistics StatisticsOfValues(std::span<const double> values) {
     return s;
 }
 
+// Below this many values the kernel's sort costs nothing worth saving; above this share of distinct
+// values the counts save little over it.
+constexpr size_t MinCountedValues = 1024;
+size_t MaxDistinct(size_t n) { return std::min<size_t>(n / 8, size_t{1} << 20); }
+
+// The counts of the values when they are worth it.
+bool CountValues(std::span<const double> values, TValueCounts& counts) {
+    const size_t n = values.size();
+    if (n < MinCountedValues || n > static_cast<size_t>(INT32_MAX)) return false;
+    return counts.Build(values, MaxDistinct(n));
+}
+
+} // namespace
+
+THistogramStatistics StatisticsOfValues(std::span<const double> values) {
+    TValueCounts counts;
+    if (CountValues(values, counts)) return StatisticsOfCounts(counts);
+    return KernelStatistics(values);
+}
+
 namespace {
 
+// The first smallest and the last largest value, as std::minmax_element finds them, without its
+// branches.
 std::pair<double, double> MinMax(const THistogramSource& source) {
     if (source.Values.empty()) return {0, 0};
-    const auto [mn, mx] = std::minmax_element(source.Values.begin(), source.Values.end());
-    return {*mn, *mx};
+    double mn = source.Values[0], mx = source.Values[0];
+    for (double v : source.Values) {
+        mn = v < mn ? v : mn;
+        mx = v < mx ? mx : v;
+    }
+    return {mn, mx};
 }
 
 } // namespace
@@ -136,9 +178,16 @@ THistogramBinSetup UserBinSetup(std::vector<THistogramBin> bins) {
 
 THistogram ComputeHistogram(const THistogramSource& source, const THistogramBinSetup& setup) {
     THistogram h;
-    h.Statistics = StatisticsOfValues(source.Values);
     h.Bins = setup.Bins;
-    h.Counts = CountIntoBins(source.Values, h.Bins);
+    // One pass of counting serves the statistics and the bins.
+    TValueCounts counts;
+    if (CountValues(source.Values, counts)) {
+        h.Statistics = StatisticsOfCounts(counts);
+        h.Counts = CountIntoBins(counts, h.Bins);
+    } else {
+        h.Statistics = KernelStatistics(source.Values);
+        h.Counts = CountIntoBins(source.Values, h.Bins);
+    }
     return h;
 }
 

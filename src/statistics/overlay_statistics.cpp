@@ -10,12 +10,6 @@ namespace ws {
 
 namespace {
 
-std::span<const SignalPoint> Window(std::span<const SignalPoint> p, double from, double to) {
-    const auto a = std::lower_bound(p.begin(), p.end(), from, [](const SignalPoint& x, double t) { return x.Time < t; });
-    const auto b = std::upper_bound(a, p.end(), to, [](double t, const SignalPoint& x) { return t < x.Time; });
-    return {a, b};
-}
-
 // Where t lies between a and b, from the millisecond offsets: logger times are whole milliseconds, and
 // day fractions near 45000 would carry their rounding noise into the interpolated values.
 double Weight(double a, double t, double b) {
@@ -26,10 +20,16 @@ double Weight(double a, double t, double b) {
 
 } // namespace
 
+std::span<const SignalPoint> OverlayWindow(std::span<const SignalPoint> p, double from, double to) {
+    const auto a = std::lower_bound(p.begin(), p.end(), from, [](const SignalPoint& x, double t) { return x.Time < t; });
+    const auto b = std::upper_bound(a, p.end(), to, [](double t, const SignalPoint& x) { return t < x.Time; });
+    return {a, b};
+}
+
 void MergeOverlayStatistics(std::span<const std::span<const SignalPoint>> signals, double from, double to,
                             bool interpolate, const std::function<void(const TOverlayStatisticsRow&)>& row) {
     std::vector<std::span<const SignalPoint>> s;
-    for (const auto& p : signals) s.push_back(Window(p, from, to));
+    for (const auto& p : signals) s.push_back(OverlayWindow(p, from, to));
     std::vector<size_t> cursor(s.size(), 0);
     TStatisticsUtil kernel;
     std::vector<double> values;

@@ -20,6 +20,9 @@ struct TOverlayStatisticsRow {
     std::array<double, 14> Values{};
 };
 
+// The points of a signal (in time order) with from <= time <= to.
+std::span<const SignalPoint> OverlayWindow(std::span<const SignalPoint> points, double from, double to);
+
 // Every signal's points with from <= time <= to (points in time order). Without interpolation, each
 // time stamp gets the statistics of the values of the signals that have a point at exactly that time.
 // With interpolation, every signal also contributes at the other signals' time stamps that lie within

@@ -383,12 +383,13 @@ void TMainForm::UpdateCommandStates() {
     states_ = ComputeCommandStates(c);
     for (int i = 0; i < CmdCount; ++i)
         actions_[i]->setEnabled(CommandInfo(static_cast<Cmd>(i)).Built && states_[i]);
-    // The statistics button describes what it would do for the active window. Only the periodic
-    // statistics are built; the overlay and event statistics flows wait for their dialogs.
+    // The statistics button describes what it would do for the active window. The periodic and the
+    // event statistics are built; the overlay statistics flow waits for its dialog.
     const QString hint = active ? active->StatisticsCommandHint() : QString();
     QString tip = hint.isEmpty() ? QStringLiteral("Create Statistics Chart") : hint;
     if (active && active->GetDocument() && states_[static_cast<int>(Cmd::Statistics)] &&
-        tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::PeriodicStatistics) {
+        tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::PeriodicStatistics &&
+        tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::EventStatistics) {
         Command(Cmd::Statistics)->setEnabled(false);
         tip += QStringLiteral(": not available yet in this version");
     }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
 
 #include "app/add_files_to_project.h"
 #include "app/change_alias.h"
@@ -15,6 +16,7 @@
 #include "app/text_import.h"
 #include "app/unit_catalogue.h"
 #include "charts/signal_document.h"
+#include "charts/statistics_chart_data.h"
 #include "core/errors.h"
 #include "core/program_settings.h"
 #include "files/file_kind.h"
@@ -25,6 +27,7 @@
 #include "project/project_manager.h"
 #include "project/single_file_project.h"
 #include "ui/charts/master_chart_form.h"
+#include "ui/dialogs/event_statistics_dialog.h"
 #include "ui/dialogs/import_file.h"
 #include "ui/dialogs/signal_definition_editor_form.h"
 #include "ui/main/my_project_frame.h"
@@ -291,6 +294,14 @@ bool TMainForm::DatWindowToSignalChart() {
 bool TMainForm::CreateStatisticsChart() {
     TMasterChartForm* active = ActiveChartWindow();
     TWavesifterResultData* document = active ? active->GetDocument() : nullptr;
+    if (document && tOperationManager::StatisticsChartFlow(document->Kind()) == TStatisticsChartFlow::EventStatistics) {
+        // One dialog for the session, so it keeps the last choices.
+        static QPointer<TStatisticsEvent> dialog;
+        if (!dialog) dialog = new TStatisticsEvent(this);
+        return RunOperationFlow("Event Statistics", [&] {
+            if (std::unique_ptr<TStatisticsChartData> chart = dialog->Run(*document)) OpenChartWindow(std::move(chart), true);
+        });
+    }
     if (!document || tOperationManager::StatisticsChartFlow(document->Kind()) != TStatisticsChartFlow::PeriodicStatistics)
         return false;
     return RunOperationFlow("Time-Averaging Statistics",

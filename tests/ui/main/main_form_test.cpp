@@ -145,15 +145,15 @@ private slots:
     void commandStatesFollowTheActiveWindow_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("enabled");  // commands whose rule enables them
-        QTest::addColumn<bool>("periodic");    // "Create Statistics Chart" takes the periodic statistics flow
+        QTest::addColumn<bool>("periodic");    // "Create Statistics Chart" takes a built flow (periodic or event statistics)
         QTest::newRow("signal") << int(TFileKind::SDX)
                                 << "EventAnalysis Operations DatToSignal PatternAnalysis TemplateSearch Statistics "
                                    "Subtract CompareSignals" << true;
-        QTest::newRow("event") << int(TFileKind::ESX) << "DatToSignal PatternAnalysis EventSearch Statistics" << false;
-        QTest::newRow("multi-event") << int(TFileKind::MEX) << "DatToSignal PatternAnalysis EventSearch Statistics" << false;
-        QTest::newRow("pattern") << int(TFileKind::PSX) << "DatToSignal PatternAnalysis TemplateSearch Statistics" << false;
+        QTest::newRow("event") << int(TFileKind::ESX) << "DatToSignal PatternAnalysis EventSearch Statistics" << true;
+        QTest::newRow("multi-event") << int(TFileKind::MEX) << "DatToSignal PatternAnalysis EventSearch Statistics" << true;
+        QTest::newRow("pattern") << int(TFileKind::PSX) << "DatToSignal PatternAnalysis TemplateSearch Statistics" << true;
         QTest::newRow("multi-pattern") << int(TFileKind::MPX) << "DatToSignal PatternAnalysis TemplateSearch Statistics"
-                                       << false;
+                                       << true;
         QTest::newRow("overlay") << int(TFileKind::ODX) << "EventAnalysis DatToSignal Statistics" << false;
         QTest::newRow("regression") << int(TFileKind::REA) << "EventAnalysis DatToSignal Statistics" << true;
         QTest::newRow("logger data") << int(TFileKind::DAT) << "EventAnalysis DatToSignal Statistics" << true;
@@ -179,7 +179,7 @@ private slots:
             const bool rule = expected.contains(QLatin1String(name));
             QVERIFY2(w.CommandRuleEnabled(id) == rule, name);
             // A command whose feature is not built stays disabled, and says why. Of the statistics flows
-            // only the periodic one is built.
+            // the periodic and the event one are built.
             const bool built = CommandInfo(id).Built && (id != Cmd::Statistics || periodic);
             QCOMPARE(w.Command(id)->isEnabled(), rule && built);
             if (rule && !built) QVERIFY(w.Command(id)->toolTip().contains(QStringLiteral("not available yet")));
