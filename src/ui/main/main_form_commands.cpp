@@ -32,6 +32,7 @@
 #include "ui/main/settings_dialogs.h"
 #include "ui/main/startup.h"
 #include "ui/main/update_windows.h"
+#include "ui/dialogs/overlay_candidate_dialog.h"
 
 namespace ws::ui {
 
@@ -224,6 +225,7 @@ void TMainForm::Run(Cmd id) {
             case Cmd::EventAnalysis: RunOperationFlow("Event Analysis", [this] { CreateEventGraph(*this); }); break;
             case Cmd::EventSearch: RunOperationFlow("Event search", [this] { PatternAutoSearch(*this); }); break;
             case Cmd::Statistics: CreateStatisticsChart(); break;
+            case Cmd::OverlayChart: CreateOverlayChartFlow(*this); break;
             case Cmd::PatternAnalysis: PatternAnalysis(); break;
             case Cmd::TemplateSearch: PatternTemplateSearch(); break;
             case Cmd::MultiPatternChart: NewMultiPatternChart(); break;
@@ -351,11 +353,12 @@ void TMainForm::UpdateCommandStates() {
     for (int i = 0; i < CmdCount; ++i)
         actions_[i]->setEnabled(CommandInfo(static_cast<Cmd>(i)).Built && states_[i]);
     // The statistics button describes what it would do for the active window. Only the periodic
-    // statistics are built; the overlay and event statistics flows wait for their dialogs.
+    // and overlay statistics are built; the event statistics flow waits for its dialog.
     const QString hint = active ? active->StatisticsCommandHint() : QString();
     QString tip = hint.isEmpty() ? QStringLiteral("Create Statistics Chart") : hint;
     if (active && active->GetDocument() && states_[static_cast<int>(Cmd::Statistics)] &&
-        tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::PeriodicStatistics) {
+        tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::PeriodicStatistics &&
+        tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::OverlayStatistics) {
         Command(Cmd::Statistics)->setEnabled(false);
         tip += QStringLiteral(": not available yet in this version");
     }
