@@ -59,7 +59,7 @@ bool HistoryHasSource(TOverlayChartData& chart, const std::string& source) {
     return false;
 }
 
-std::string LongDateTime(TDateTime t) { return FormatDateTime("c", t); }
+std::string LongDateTime(TDateTime t) { return FormatDateTime("ddddd tt", t); }
 
 } // namespace
 

@@ -42,7 +42,7 @@ TEST(OverlayChartUseCase, BothRoadsGiveTheSameChart) {
     ASSERT_TRUE(file);
 
     // 20 points in bursts of 8: 8, 8, 4 per channel.
-    const TOverlayChartData& a = *held.Chart;
+    TOverlayChartData& a = *held.Chart;
     ASSERT_EQ(a.DefinitionCount(), 6);
     ASSERT_EQ(file->DefinitionCount(), 6);
     const int sizes[] = {8, 8, 4, 8, 8, 4};

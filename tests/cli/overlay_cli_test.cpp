@@ -53,7 +53,7 @@ TEST_F(OverlayCliTest, ListsEveryChannelAndTheSignalChart) {
     EXPECT_EQ(j["candidates"][0]["loggerData"], true);
     EXPECT_EQ(j["candidates"][2]["loggerData"], false);
     const std::string line = j["candidates"][0]["line"];
-    EXPECT_EQ(line.rfind("Trip - ", 0), 0u) << line;
+    EXPECT_EQ(line.rfind("Trip.SFP - ", 0), 0u) << line;  // the project's file name, "Use Alias" being off
     EXPECT_NE(line.find(" - DAT ("), std::string::npos) << line;
     EXPECT_NE(j["candidates"][2]["line"].get<std::string>().find(" - SIG "), std::string::npos);
 }
