@@ -86,13 +86,13 @@ TWavesifterProject* OverlayTargetProject(const std::vector<TOverlayCandidate>& c
 
 std::unique_ptr<TOverlayChartData> BuildOverlayDocument(TWavesifterProject* project, const std::string& nameSource,
                                                         std::vector<int32_t> groups,
-                                                        std::vector<TOverlayBuildSignal> signals) {
+                                                        std::vector<TOverlayBuildSignal> series) {
     auto chart = std::make_unique<TOverlayChartData>(TFileKind::ODX, LoadFull);
     chart->SetProject(project);
     chart->SetNameToken(nameSource);
     chart->SetIntegers(std::move(groups));
     const TDateTime created = Now();
-    for (auto& s : signals) {
+    for (auto& s : series) {
         const int32_t decimals = s.Definition->Decimals;
         const int32_t index = chart->AddSignal(std::move(s.Definition));
         TChartFileHeader* header = chart->AddEmptyHeader();
@@ -119,7 +119,7 @@ std::unique_ptr<TOverlayChartData> BuildOverlayChart(TWavesifterProject* target,
         std::string Recorder;
     };
     std::vector<Input> inputs;
-    std::vector<TOverlaySignal> signals;
+    std::vector<TOverlaySignal> series;
     std::string emptyFiles;
     for (const TOverlayCandidate& c : checked) {
         if (!c.Project) throw Error("No project for " + c.FullPath.string());
@@ -139,14 +139,14 @@ std::unique_ptr<TOverlayChartData> BuildOverlayChart(TWavesifterProject* target,
         const auto points = document->PointArray(k).Points();
         if (points.empty()) emptyFiles += (emptyFiles.empty() ? "" : ", ") + c.FullPath.filename().string();
         TOverlaySignal s;
-        s.Source = static_cast<int32_t>(signals.size());
+        s.Source = static_cast<int32_t>(series.size());
         s.Points.assign(points.begin(), points.end());
-        signals.push_back(std::move(s));
+        series.push_back(std::move(s));
         inputs.push_back(std::move(in));
     }
 
-    std::vector<TOverlaySignal> parts = RemapOverlaySignals(signals, options.Remap);
-    signals.clear();
+    std::vector<TOverlaySignal> parts = RemapOverlaySignals(series, options.Remap);
+    series.clear();
     if (parts.empty()) throw Error("The chosen signals have no points: " + emptyFiles);
     std::string prefix = OverlayRemapPrefix(options.Remap.Remap);
     if (options.Interpolate) {

@@ -51,7 +51,7 @@ struct TOverlayBuildSignal {
 // become the document's integer list.
 std::unique_ptr<TOverlayChartData> BuildOverlayDocument(TWavesifterProject* project, const std::string& nameSource,
                                                         std::vector<int32_t> groups,
-                                                        std::vector<TOverlayBuildSignal> signals);
+                                                        std::vector<TOverlayBuildSignal> series);
 
 struct TOverlayBuildOptions {
     TOverlayRemapOptions Remap;

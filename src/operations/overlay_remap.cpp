@@ -70,10 +70,10 @@ DayCache<F> Cached(F f) {
     return DayCache<F>{std::move(f)};
 }
 
-TDateTime EarliestTime(const std::vector<TOverlaySignal>& signals) {
+TDateTime EarliestTime(const std::vector<TOverlaySignal>& series) {
     TDateTime m = 0;
     bool any = false;
-    for (const auto& s : signals)
+    for (const auto& s : series)
         if (!s.Points.empty() && (!any || s.Points.front().Time < m)) {
             m = s.Points.front().Time;
             any = true;
@@ -81,20 +81,20 @@ TDateTime EarliestTime(const std::vector<TOverlaySignal>& signals) {
     return m;
 }
 
-const TOverlaySignal* FirstWithPoints(const std::vector<TOverlaySignal>& signals) {
-    for (const auto& s : signals)
+const TOverlaySignal* FirstWithPoints(const std::vector<TOverlaySignal>& series) {
+    for (const auto& s : series)
         if (!s.Points.empty()) return &s;
     return nullptr;
 }
 
-std::vector<TOverlaySignal> Annual(const std::vector<TOverlaySignal>& signals, bool weeks) {
+std::vector<TOverlaySignal> Annual(const std::vector<TOverlaySignal>& series, bool weeks) {
     std::vector<TOverlaySignal> out;
     const auto yearOf = weeks ? IsoWeekYearOfDay : YearOfDay;
-    int reference = yearOf(DayNumberOf(EarliestTime(signals)));
+    int reference = yearOf(DayNumberOf(EarliestTime(series)));
     // A reference year that holds every day (29 February) or week (week 53) a signal may bring.
     const auto special = [weeks](int y) { return weeks ? HasIsoWeek53(y) : IsLeapYear(y); };
     bool spansSpecial = false;
-    for (const auto& s : signals) {
+    for (const auto& s : series) {
         if (s.Points.empty()) continue;
         const int first = yearOf(DayNumberOf(s.Points.front().Time));
         const int last = yearOf(DayNumberOf(s.Points.back().Time));
@@ -103,7 +103,7 @@ std::vector<TOverlaySignal> Annual(const std::vector<TOverlaySignal>& signals, b
     if (spansSpecial)
         while (!special(reference)) --reference;
 
-    for (const auto& s : signals) {
+    for (const auto& s : series) {
         const std::string number = std::to_string(s.Source + 1) + "-";
         if (weeks) {
             auto shift = Cached([reference](int64_t day) {
@@ -137,10 +137,10 @@ std::vector<TOverlaySignal> Annual(const std::vector<TOverlaySignal>& signals, b
     return out;
 }
 
-std::vector<TOverlaySignal> Shift(const std::vector<TOverlaySignal>& signals) {
+std::vector<TOverlaySignal> Shift(const std::vector<TOverlaySignal>& series) {
     std::vector<TOverlaySignal> out;
-    const TDateTime m = EarliestTime(signals);
-    for (const auto& s : signals) {
+    const TDateTime m = EarliestTime(series);
+    for (const auto& s : series) {
         if (s.Points.empty()) continue;
         TOverlaySignal part = s;
         const double d = m - s.Points.front().Time;
@@ -150,12 +150,12 @@ std::vector<TOverlaySignal> Shift(const std::vector<TOverlaySignal>& signals) {
     return out;
 }
 
-std::vector<TOverlaySignal> Daily(const std::vector<TOverlaySignal>& signals, bool fixOnePoint) {
+std::vector<TOverlaySignal> Daily(const std::vector<TOverlaySignal>& series, bool fixOnePoint) {
     std::vector<TOverlaySignal> out;
-    const TOverlaySignal* first = FirstWithPoints(signals);
+    const TOverlaySignal* first = FirstWithPoints(series);
     if (!first) return out;
     const int64_t reference = DayNumberOf(first->Points.front().Time);
-    for (const auto& s : signals) {
+    for (const auto& s : series) {
         const std::string number = std::to_string(s.Source + 1) + "-";
         SplitBy(s, out, [](int64_t day) { return day; },
                 [&](const SignalPoint& p) {
@@ -174,13 +174,13 @@ std::vector<TOverlaySignal> Daily(const std::vector<TOverlaySignal>& signals, bo
     return out;
 }
 
-std::vector<TOverlaySignal> Weekly(const std::vector<TOverlaySignal>& signals) {
+std::vector<TOverlaySignal> Weekly(const std::vector<TOverlaySignal>& series) {
     std::vector<TOverlaySignal> out;
-    const TOverlaySignal* first = FirstWithPoints(signals);
+    const TOverlaySignal* first = FirstWithPoints(series);
     if (!first) return out;
     const int64_t reference = IsoWeekMonday(DayNumberOf(first->Points.front().Time));
     int running = 0;
-    for (const auto& s : signals)
+    for (const auto& s : series)
         SplitBy(s, out, Cached(IsoWeekMonday),
                 [&](const SignalPoint& p) {
                     SignalPoint q = p;
@@ -191,10 +191,10 @@ std::vector<TOverlaySignal> Weekly(const std::vector<TOverlaySignal>& signals) {
     return out;
 }
 
-std::vector<TOverlaySignal> Burst(const std::vector<TOverlaySignal>& signals, int32_t count) {
+std::vector<TOverlaySignal> Burst(const std::vector<TOverlaySignal>& series, int32_t count) {
     std::vector<TOverlaySignal> out;
     const size_t b = static_cast<size_t>(std::max<int32_t>(1, count));
-    for (const auto& s : signals) {
+    for (const auto& s : series) {
         for (size_t i = 0, block = 1; i < s.Points.size(); i += b, ++block) {
             const size_t n = std::min(b, s.Points.size() - i);
             TOverlaySignal part;
@@ -252,29 +252,29 @@ std::string OverlayRemapPrefix(TOverlayRemap remap) {
     return "";
 }
 
-std::vector<TOverlaySignal> RemapOverlaySignals(const std::vector<TOverlaySignal>& signals,
+std::vector<TOverlaySignal> RemapOverlaySignals(const std::vector<TOverlaySignal>& series,
                                                 const TOverlayRemapOptions& options) {
     switch (options.Remap) {
-        case TOverlayRemap::Annual: return Annual(signals, options.AnnualWeeks);
-        case TOverlayRemap::Shift: return Shift(signals);
-        case TOverlayRemap::Daily: return Daily(signals, options.FixOnePointPeriod);
-        case TOverlayRemap::Weekly: return Weekly(signals);
-        case TOverlayRemap::Burst: return Burst(signals, options.BurstCount);
+        case TOverlayRemap::Annual: return Annual(series, options.AnnualWeeks);
+        case TOverlayRemap::Shift: return Shift(series);
+        case TOverlayRemap::Daily: return Daily(series, options.FixOnePointPeriod);
+        case TOverlayRemap::Weekly: return Weekly(series);
+        case TOverlayRemap::Burst: return Burst(series, options.BurstCount);
         case TOverlayRemap::None: break;
     }
     std::vector<TOverlaySignal> out;
-    for (const auto& s : signals)
+    for (const auto& s : series)
         if (!s.Points.empty()) out.push_back(s);
     return out;
 }
 
-void InterpolateOverlaySignals(std::vector<TOverlaySignal>& signals) {
+void InterpolateOverlaySignals(std::vector<TOverlaySignal>& series) {
     // The shared stamps: every time of every signal, times within 1e-8 day of a stamp joining it.
     std::vector<double> stamps;
     size_t total = 0;
-    for (const auto& s : signals) total += s.Points.size();
+    for (const auto& s : series) total += s.Points.size();
     stamps.reserve(total);
-    for (const auto& s : signals)
+    for (const auto& s : series)
         for (const SignalPoint& p : s.Points) stamps.push_back(p.Time);
     std::sort(stamps.begin(), stamps.end());
     size_t kept = 0;
@@ -282,7 +282,7 @@ void InterpolateOverlaySignals(std::vector<TOverlaySignal>& signals) {
         if (kept == 0 || !SameTime(stamps[i], stamps[kept - 1])) stamps[kept++] = stamps[i];
     stamps.resize(kept);
 
-    for (auto& s : signals) {
+    for (auto& s : series) {
         const std::vector<SignalPoint>& src = s.Points;
         std::vector<SignalPoint> out;
         out.reserve(stamps.size());

@@ -32,14 +32,14 @@ std::string OverlayRemapPrefix(TOverlayRemap remap);
 
 // Re-maps the signals (Source of input i must be i); parts in order of their source signal. Empty
 // signals give no parts.
-std::vector<TOverlaySignal> RemapOverlaySignals(const std::vector<TOverlaySignal>& signals,
+std::vector<TOverlaySignal> RemapOverlaySignals(const std::vector<TOverlaySignal>& series,
                                                 const TOverlayRemapOptions& options);
 
 // Every signal gets a point at every time stamp any signal has (times the same within 1e-8 day count
 // as one stamp), but only between its own first and last point: no values are made up beyond a
 // signal's ends. Points taken over keep their numbers; interpolated ones carry -|number of the next
 // source point| (-1 when that is 0).
-void InterpolateOverlaySignals(std::vector<TOverlaySignal>& signals);
+void InterpolateOverlaySignals(std::vector<TOverlaySignal>& series);
 
 // --- Calendar helpers (day numbers as in TDateTime) ---
 // 1 = Monday ... 7 = Sunday.

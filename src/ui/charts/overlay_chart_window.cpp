@@ -73,11 +73,11 @@ TOverlayChartWindow::TOverlayChartWindow(TMainForm& main, TOverlayChartData* doc
     groupMenu_ = new QMenu(groupButton_);
     groupButton_->setMenu(groupMenu_);
     groupButton_->setPopupMode(QToolButton::InstantPopup);
-    QAction* groups = ToolBar()->addWidget(groupButton_);
+    groupAction_ = ToolBar()->addWidget(groupButton_);
     const QStringList entries = GroupEntries();
     for (int i = 0; i < entries.size(); ++i)
         groupMenu_->addAction(entries[i], this, [this, i] { ChooseGroup(i); });
-    groups->setVisible(overlay_->GroupCount() > 0);
+    groupAction_->setVisible(overlay_->GroupCount() > 0);
     AddNotBuiltTool(QStringLiteral("Display mooring line"), QStringLiteral("The mooring line view"));
     AddNotBuiltTool(QStringLiteral("Add second cursor to calculate BPM"), QStringLiteral("The BPM cursor"));
 }
@@ -255,9 +255,9 @@ void TOverlayChartWindow::RefreshTable() {
 }
 
 TOverlayChartWindow* NewOverlayChartWindow(TMainForm& main, TWavesifterProject* project, const std::string& nameSource,
-                                           std::vector<int32_t> groups, std::vector<TOverlayBuildSignal> signals) {
+                                           std::vector<int32_t> groups, std::vector<TOverlayBuildSignal> series) {
     std::unique_ptr<TOverlayChartData> document =
-        BuildOverlayDocument(project, nameSource, std::move(groups), std::move(signals));
+        BuildOverlayDocument(project, nameSource, std::move(groups), std::move(series));
     return dynamic_cast<TOverlayChartWindow*>(main.OpenChartWindow(std::move(document), false));
 }
 

@@ -11,6 +11,7 @@
 
 #include "ui/charts/chart_child.h"
 
+class QAction;
 class QMenu;
 class QToolButton;
 
@@ -47,6 +48,7 @@ public:
     int CurrentGroup() const { return group_; }
     void ChooseGroup(int entry);
     QToolButton* GroupButton() const { return groupButton_; }
+    QAction* GroupAction() const { return groupAction_; }  // hidden without groups
     QMenu* GroupMenu() const { return groupMenu_; }
     // The reference times of entry (distinct times to the second, merged).
     const ArrayOfSignalPoint& ReferenceOf(int entry) const;
@@ -69,6 +71,7 @@ private:
 
     TOverlayChartData* overlay_;
     QToolButton* groupButton_ = nullptr;
+    QAction* groupAction_ = nullptr;
     QMenu* groupMenu_ = nullptr;
     int group_ = 0;
     std::vector<std::unique_ptr<ArrayOfSignalPoint>> references_;  // per group entry
@@ -79,6 +82,6 @@ private:
 // NewOverlayChartWindow: the overlay document built from the signals (BuildOverlayDocument) in a new
 // overlay chart window, not yet shown.
 TOverlayChartWindow* NewOverlayChartWindow(TMainForm& main, TWavesifterProject* project, const std::string& nameSource,
-                                           std::vector<int32_t> groups, std::vector<TOverlayBuildSignal> signals);
+                                           std::vector<int32_t> groups, std::vector<TOverlayBuildSignal> series);
 
 } // namespace ws::ui

@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(win->windowTitle(), QStringLiteral("Overlay Chart (Unsaved)"));
         QCOMPARE(win->GroupEntries(), QStringList({"All", "G1", "G2", "G3"}));
         QCOMPARE(win->GroupMenu()->actions().size(), 4);
-        QVERIFY(win->GroupButton()->isVisible());
+        QVERIFY(win->GroupAction()->isVisible());
         // Numbered by group (last SeriesTag + 1 == 3 signals): the overlay palette by position.
         TChartPlot* plot = win->GetChart();
         QCOMPARE(plot->SeriesAt(0)->pen().color(), QColor(0xFF, 0, 0));
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(rea->GetChart()->SeriesAt(0)->pen().color(), FromColor(rea, 0));
         TOverlayChartWindow* plain = Open(wb.w, Chart({}, {0, 0, 0}));
         QVERIFY(plain);
-        QVERIFY(!plain->GroupButton()->isVisible());
+        QVERIFY(!plain->GroupAction()->isVisible());
         QCOMPARE(plain->TableRowCount(), 6);
     }
 

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "charts/overlay_chart_data.h"
+#include "project/project_manager.h"
 #include "support/workbench_fixture.h"
 #include "ui/charts/overlay_chart_window.h"
 #include "ui/dialogs/overlay_candidate_dialog.h"
@@ -41,16 +42,21 @@ private slots:
             auto* d = qobject_cast<TCreateOverlayGraphWindow*>(dd);
             QVERIFY(d);
             QCOMPARE(d->windowTitle(), QStringLiteral("Create Overlay Chart"));
-            // Two channels of the logger file and the signal chart of its first channel.
-            QCOMPARE(d->CandidateList()->count(), 3);
-            QVERIFY(d->CandidateList()->item(0)->text().contains(QStringLiteral(" - DAT (")));
-            QVERIFY(d->CandidateList()->item(2)->text().contains(QStringLiteral(" - SIG ")));
+            // The two channels of the project's logger file (the signal chart that opened with it is not
+            // saved into the project).
+            QCOMPARE(d->CandidateList()->count(), 2);
+            // Lines start with the project's display name ("Use Alias" decides which).
+            const QString label = QString::fromStdString(w.Projects().Current()->DisplayName());
+            QVERIFY(d->CandidateList()->item(0)->text().startsWith(label + QStringLiteral(" - ")));
+            QVERIFY(d->CandidateList()->item(1)->text().contains(QStringLiteral(" - DAT (")));
             const QString caption = QString::fromStdString(d->Candidates()[0].SignalCaption);
             QCOMPARE(d->FilterBox()->itemText(0), QStringLiteral("* All"));
             QCOMPARE(d->FilterBox()->itemText(1), QStringLiteral("* Type"));
             QCOMPARE(d->FilterBox()->itemText(2), QStringLiteral("- ") + caption);
             QCOMPARE(d->FilterBox()->itemText(4), QStringLiteral("* Project"));
-            QVERIFY(d->FilterBox()->itemText(5).startsWith(QStringLiteral("+ Trip")));
+            QCOMPARE(d->FilterBox()->itemText(5), QStringLiteral("+ ") + label);
+            QCOMPARE(d->FilterBox()->itemText(6), QStringLiteral("- ") + caption);
+            QCOMPARE(d->FilterBox()->count(), 8);
             // Reset on opening: "None", interpolation off, OK off.
             QCOMPARE(d->TimeShiftGroup()->checkedId(), 0);
             QVERIFY(!d->InterpolationCheck()->isChecked());
@@ -72,15 +78,19 @@ private slots:
             Choose(d, 1);
             QVERIFY(d->AnnualWeeksCheck()->isEnabled());
 
-            // The caption line under "* Type" lists that caption from everywhere: the channel and the
-            // signal chart made of it; the checked line stays in view under any filter.
-            d->FilterBox()->setCurrentIndex(2);
+            // A caption line lists the candidates of that caption; the checked line stays in view
+            // under any filter.
+            d->FilterBox()->setCurrentIndex(3);  // the second channel's caption under "* Type"
             QCOMPARE(d->CandidateList()->count(), 2);
-            d->FilterBox()->setCurrentIndex(3);  // the other channel's caption
-            QCOMPARE(d->CandidateList()->count(), 2);
+            QVERIFY(d->CandidateList()->item(0)->text().contains(
+                QString::fromStdString(d->Candidates()[1].SignalCaption)));
             QCOMPARE(d->CandidateList()->item(1)->checkState(), Qt::Checked);
+            d->FilterBox()->setCurrentIndex(6);  // the first channel's caption under the project
+            QCOMPARE(d->CandidateList()->count(), 1);
+            d->FilterBox()->setCurrentIndex(5);
+            QCOMPARE(d->CandidateList()->count(), 2);
             d->FilterBox()->setCurrentIndex(0);
-            QCOMPARE(d->CandidateList()->count(), 3);
+            QCOMPARE(d->CandidateList()->count(), 2);
 
             // A second signal and the weekly comparison.
             d->ToggleLine(1);
