@@ -45,17 +45,20 @@ int main(int argc, char** argv) {
     };
     std::printf("points=%lld\n", points);
     for (const Case& c : cases) {
-        double best = 1e300;
+        double best = 1e300, bestCpu = 1e300;
         size_t parts = 0;
         double checksum = 0;
         for (int r = 0; r < repeat; ++r) {
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = wsbench::CpuSeconds();
             const auto result = ws::RemapOverlaySignals(input, c.options);
             best = std::min(best, wsbench::Seconds(t0));
+            bestCpu = std::min(bestCpu, wsbench::CpuSeconds() - c0);
             parts = result.size();
             checksum = result.back().Points.back().Time;
         }
-        std::printf("%s_seconds=%.6f %s_parts=%zu %s_last=%.9f\n", c.name, best, c.name, parts, c.name, checksum);
+        std::printf("%s_seconds=%.6f %s_cpu_seconds=%.6f %s_parts=%zu %s_last=%.9f\n", c.name, best, c.name, bestCpu,
+                    c.name, parts, c.name, checksum);
     }
     return 0;
 }

@@ -31,20 +31,22 @@ int IsoWeekYearOfDay(int64_t day) {
     return y;
 }
 
-// Splits one signal where key(day number of the point) changes; calls place(point) for every point
-// (the re-mapped copy is appended) and name(part, first point) for every part.
+// Splits one signal where key(day number of the point) changes; every point of a part is re-mapped by
+// place(point, its day number) and every part named by name(key). Each point's day is computed once.
 template <class Key, class Place, class Name>
 void SplitBy(const TOverlaySignal& in, std::vector<TOverlaySignal>& out, Key key, Place place, Name name) {
     const auto& pts = in.Points;
+    std::vector<int64_t> days(pts.size());
+    for (size_t p = 0; p < pts.size(); ++p) days[p] = DayNumberOf(pts[p].Time);
     size_t i = 0;
     while (i < pts.size()) {
-        const auto k = key(DayNumberOf(pts[i].Time));
+        const auto k = key(days[i]);
         size_t j = i + 1;
-        while (j < pts.size() && key(DayNumberOf(pts[j].Time)) == k) ++j;
+        while (j < pts.size() && key(days[j]) == k) ++j;
         TOverlaySignal part;
         part.Source = in.Source;
         part.Points.reserve(j - i);
-        for (size_t p = i; p < j; ++p) part.Points.push_back(place(pts[p]));
+        for (size_t p = i; p < j; ++p) part.Points.push_back(place(pts[p], days[p]));
         part.Name = name(k);
         out.push_back(std::move(part));
         i = j;
@@ -112,9 +114,9 @@ std::vector<TOverlaySignal> Annual(const std::vector<TOverlaySignal>& series, bo
                 return IsoWeekStart(reference, w);
             });
             SplitBy(s, out, Cached(IsoWeekYearOfDay),
-                    [&](const SignalPoint& p) {
+                    [&](const SignalPoint& p, int64_t day) {
                         SignalPoint q = p;
-                        q.Time = static_cast<double>(shift(DayNumberOf(p.Time)));
+                        q.Time = static_cast<double>(shift(day));
                         return q;
                     },
                     [&](int y) { return number + std::to_string(y); });
@@ -126,9 +128,9 @@ std::vector<TOverlaySignal> Annual(const std::vector<TOverlaySignal>& series, bo
                 return DaysFromCivil(reference, m, d) - day;
             });
             SplitBy(s, out, Cached(YearOfDay),
-                    [&](const SignalPoint& p) {
+                    [&](const SignalPoint& p, int64_t day) {
                         SignalPoint q = p;
-                        q.Time = p.Time + static_cast<double>(shift(DayNumberOf(p.Time)));
+                        q.Time = p.Time + static_cast<double>(shift(day));
                         return q;
                     },
                     [&](int y) { return number + std::to_string(y); });
@@ -158,14 +160,14 @@ std::vector<TOverlaySignal> Daily(const std::vector<TOverlaySignal>& series, boo
     for (const auto& s : series) {
         const std::string number = std::to_string(s.Source + 1) + "-";
         SplitBy(s, out, [](int64_t day) { return day; },
-                [&](const SignalPoint& p) {
+                [&](const SignalPoint& p, int64_t day) {
                     SignalPoint q = p;
                     if (fixOnePoint) {
                         const int64_t ms = std::llround(p.Time * static_cast<double>(MsPerDay));
                         const int64_t msOfSecond = ms - FloorDiv(ms, 1000) * 1000;
                         q.Time = static_cast<double>(reference) + static_cast<double>(msOfSecond) / MSecsPerDay;
                     } else {
-                        q.Time = p.Time + static_cast<double>(reference - DayNumberOf(p.Time));
+                        q.Time = p.Time + static_cast<double>(reference - day);
                     }
                     return q;
                 },
@@ -182,9 +184,9 @@ std::vector<TOverlaySignal> Weekly(const std::vector<TOverlaySignal>& series) {
     int running = 0;
     for (const auto& s : series)
         SplitBy(s, out, Cached(IsoWeekMonday),
-                [&](const SignalPoint& p) {
+                [&](const SignalPoint& p, int64_t day) {
                     SignalPoint q = p;
-                    q.Time = p.Time + static_cast<double>(reference - IsoWeekMonday(DayNumberOf(p.Time)));
+                    q.Time = p.Time + static_cast<double>(reference - IsoWeekMonday(day));
                     return q;
                 },
                 [&](int64_t) { return std::to_string(++running); });
@@ -212,7 +214,11 @@ std::vector<TOverlaySignal> Burst(const std::vector<TOverlaySignal>& series, int
 } // namespace
 
 int64_t DayNumberOf(TDateTime t) {
-    return FloorDiv(std::llround(t * static_cast<double>(MsPerDay)), MsPerDay);
+    // Rounded to the millisecond, then floored to the day; written out, as this runs once per point.
+    const double x = t * static_cast<double>(MsPerDay) + 0.5;
+    int64_t ms = static_cast<int64_t>(x);
+    if (static_cast<double>(ms) > x) --ms;
+    return FloorDiv(ms, MsPerDay);
 }
 
 int IsoWeekday(int64_t day) {
