@@ -111,7 +111,7 @@ QString TOverlayChartWindow::StatisticsCommandHint() const {
 void TOverlayChartWindow::UpdateCaption() {
     setWindowTitle(Q(KindDisplayName(overlay_->Kind())) + QStringLiteral(" Chart (") + FileNameOf() + QLatin1Char(')'));
     const TWavesifterProject* project = overlay_->Project();
-    SetDocumentTitle((project ? Q(project->Name) : QString()) + QStringLiteral(" - ") + FileNameOf());
+    SetDocumentTitle(project ? Q(project->Name) + QStringLiteral(" - ") + FileNameOf() : FileNameOf());
     plot_->SetSubTitle(Q(overlay_->PeriodText()));
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -176,6 +176,7 @@ void TOverlayChartWindow::BuildChart() {
     }
     main_.StatusMessage(QStringLiteral("Setting up the chart"));
     BuildReferences();
+    main_.StatusMessage(QString());
     referenceSeries_.clear();
     for (const auto& ref : references_) {
         TSignalPlottable* r = plot_->AddSeries(ref.get(), plot_->yAxis, QStringLiteral("Reference"), Qt::gray);
