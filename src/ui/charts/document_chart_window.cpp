@@ -1,34 +1,13 @@
 #include "ui/charts/document_chart_window.h"
 
-#include <QAction>
-#include <QMessageBox>
-#include <QToolBar>
-
 #include "charts/signal_document.h"
-#include "ui/charts/mooring_line_view.h"
-#include "ui/dialogs/regression_flow.h"
 #include "ui/main/qt_util.h"
 
 namespace ws::ui {
 
 TDocumentChartWindow::TDocumentChartWindow(TMainForm& main, TSignalDocument* document,
                                            std::unique_ptr<TWavesifterResultData> owned)
-    : TChartChild(main, document, std::move(owned), ChartDocumentTag{}), kind_(document->Kind()) {
-    if (kind_ == TFileKind::ODX) OfferMooringLineView(*this);
-    // A regression chart also shows its models against the partner signal.
-    if (kind_ == TFileKind::REA)
-        for (const bool aOverB : {true, false}) {
-            QAction* a = ToolBar()->addAction(aOverB ? QStringLiteral("Scatter A/B") : QStringLiteral("Scatter B/A"));
-            a->setObjectName(aOverB ? QStringLiteral("ScatterAB") : QStringLiteral("ScatterBA"));
-            connect(a, &QAction::triggered, this, [this, aOverB] {
-                try {
-                    ShowRegressionScatter(MainForm(), *Document(), aOverB);
-                } catch (const std::exception& e) {
-                    QMessageBox::warning(this, QStringLiteral("Scatter"), QString::fromUtf8(e.what()));
-                }
-            });
-        }
-}
+    : TChartChild(main, document, std::move(owned), ChartDocumentTag{}), kind_(document->Kind()) {}
 
 uint16_t TDocumentChartWindow::CapabilitiesOfKind(TFileKind kind) {
     using namespace capability;

@@ -16,7 +16,7 @@ const TCommandInfo Table[] = {
     {Cmd::TemplateSearch, "Template search", "Template search", true, ""},
     {Cmd::EventSearch, "Event search", "Event search", true, ""},
     {Cmd::EventAnalysis, "Event Analysis", "Create Event Chart", true, ""},
-    {Cmd::OverlayChart, "Overlay Chart", "Create Overlay Chart", false, "Overlay charts"},
+    {Cmd::OverlayChart, "Overlay Chart", "Create Overlay Chart", true, "Overlay charts"},
     {Cmd::MultiEventChart, "Multi Event Chart", "Create Multi Event Chart", true, ""},
     {Cmd::MultiPatternChart, "Multi Pattern Chart", "Create Multi Pattern Chart", true, ""},
     {Cmd::DatToSignal, "DAT window to Signal chart", "Select Signal to Signal Chart", true, ""},

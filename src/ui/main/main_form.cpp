@@ -46,6 +46,8 @@
 #include "ui/main/settings_dialogs.h"
 #include "ui/main/startup.h"
 #include "ui/operations/operation_history_window.h"
+#include "charts/overlay_chart_data.h"
+#include "ui/charts/overlay_chart_window.h"
 
 namespace ws::ui {
 
@@ -290,6 +292,8 @@ TMasterChartForm* TMainForm::CreateChartWindow(TWavesifterResultData* document,
     TMasterChartForm* w = nullptr;
     const TFileKind kind = document->Kind();
     if (kind == TFileKind::SDX) w = new TSignalChartWindow(*this, signal, std::move(owned));
+    else if (auto* overlay = dynamic_cast<TOverlayChartData*>(signal))
+        w = new TOverlayChartWindow(*this, overlay, std::move(owned));
     else if (auto* statistics = dynamic_cast<TStatisticsChartData*>(signal))
         w = new TStatisticsChartWindow(*this, statistics, std::move(owned));
     else if (auto* events = dynamic_cast<TEventDocument*>(signal))

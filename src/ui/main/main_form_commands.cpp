@@ -36,6 +36,7 @@
 #include "ui/main/update_windows.h"
 #include "ui/dialogs/regression_flow.h"
 #include "ui/dialogs/bird_geolocation_dialog.h"
+#include "ui/dialogs/overlay_candidate_dialog.h"
 
 namespace ws::ui {
 
@@ -250,6 +251,7 @@ void TMainForm::Run(Cmd id) {
             case Cmd::EventAnalysis: RunOperationFlow("Event Analysis", [this] { CreateEventGraph(*this); }); break;
             case Cmd::EventSearch: RunOperationFlow("Event search", [this] { PatternAutoSearch(*this); }); break;
             case Cmd::Statistics: CreateStatisticsChart(); break;
+            case Cmd::OverlayChart: CreateOverlayChartFlow(*this); break;
             case Cmd::PatternAnalysis: PatternAnalysis(); break;
             case Cmd::TemplateSearch: PatternTemplateSearch(); break;
             case Cmd::MultiPatternChart: NewMultiPatternChart(); break;
@@ -383,13 +385,14 @@ void TMainForm::UpdateCommandStates() {
     states_ = ComputeCommandStates(c);
     for (int i = 0; i < CmdCount; ++i)
         actions_[i]->setEnabled(CommandInfo(static_cast<Cmd>(i)).Built && states_[i]);
-    // The statistics button describes what it would do for the active window. The periodic and the
-    // event statistics are built; the overlay statistics flow waits for its dialog.
+    // The statistics button describes what it would do for the active window. The periodic, the event
+    // and the overlay statistics are built.
     const QString hint = active ? active->StatisticsCommandHint() : QString();
     QString tip = hint.isEmpty() ? QStringLiteral("Create Statistics Chart") : hint;
     if (active && active->GetDocument() && states_[static_cast<int>(Cmd::Statistics)] &&
         tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::PeriodicStatistics &&
-        tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::EventStatistics) {
+        tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::EventStatistics &&
+        tOperationManager::StatisticsChartFlow(active->GetDocument()->Kind()) != TStatisticsChartFlow::OverlayStatistics) {
         Command(Cmd::Statistics)->setEnabled(false);
         tip += QStringLiteral(": not available yet in this version");
     }

@@ -37,6 +37,7 @@
 #include "ui/main/qt_util.h"
 #include "ui/main/settings_dialogs.h"
 #include "ui/main/startup.h"
+#include "ui/dialogs/overlay_statistics_dialog.h"
 
 namespace ws::ui {
 
@@ -294,6 +295,8 @@ bool TMainForm::DatWindowToSignalChart() {
 bool TMainForm::CreateStatisticsChart() {
     TMasterChartForm* active = ActiveChartWindow();
     TWavesifterResultData* document = active ? active->GetDocument() : nullptr;
+    if (document && tOperationManager::StatisticsChartFlow(document->Kind()) == TStatisticsChartFlow::OverlayStatistics)
+        return OverlayStatisticsFlow(*this, *active);
     if (document && tOperationManager::StatisticsChartFlow(document->Kind()) == TStatisticsChartFlow::EventStatistics) {
         // One dialog for the session, so it keeps the last choices.
         static QPointer<TStatisticsEvent> dialog;

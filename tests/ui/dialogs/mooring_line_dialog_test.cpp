@@ -12,7 +12,7 @@
 #include "project/project_manager.h"
 #include "support/mooring_loggers.h"
 #include "support/workbench_fixture.h"
-#include "ui/charts/document_chart_window.h"
+#include "ui/charts/overlay_chart_window.h"
 #include "ui/dialogs/mooring_line_dialog.h"
 #include "ui/main/qt_user_interface.h"
 
@@ -101,7 +101,7 @@ private slots:
             d->SetPosition(1, 10);
         };
         QVERIFY(ShowMooringLineDialog(wb.w));
-        auto windows = wstest::WindowsOf<TDocumentChartWindow>(wb.w);
+        auto windows = wstest::WindowsOf<TOverlayChartWindow>(wb.w);
         QCOMPARE(windows.size(), 1);
         auto* chart = dynamic_cast<TOverlayChartData*>(windows[0]->Document());
         QVERIFY(chart);

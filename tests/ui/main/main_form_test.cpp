@@ -145,7 +145,7 @@ private slots:
     void commandStatesFollowTheActiveWindow_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("enabled");  // commands whose rule enables them
-        QTest::addColumn<bool>("periodic");    // "Create Statistics Chart" takes a built flow (periodic or event statistics)
+        QTest::addColumn<bool>("periodic");    // "Create Statistics Chart" takes a built flow (periodic, event or overlay)
         QTest::newRow("signal") << int(TFileKind::SDX)
                                 << "EventAnalysis Operations DatToSignal PatternAnalysis TemplateSearch Statistics "
                                    "Subtract CompareSignals" << true;
@@ -154,7 +154,7 @@ private slots:
         QTest::newRow("pattern") << int(TFileKind::PSX) << "DatToSignal PatternAnalysis TemplateSearch Statistics" << true;
         QTest::newRow("multi-pattern") << int(TFileKind::MPX) << "DatToSignal PatternAnalysis TemplateSearch Statistics"
                                        << true;
-        QTest::newRow("overlay") << int(TFileKind::ODX) << "EventAnalysis DatToSignal Statistics" << false;
+        QTest::newRow("overlay") << int(TFileKind::ODX) << "EventAnalysis DatToSignal Statistics" << true;
         QTest::newRow("regression") << int(TFileKind::REA) << "EventAnalysis DatToSignal Statistics" << true;
         QTest::newRow("logger data") << int(TFileKind::DAT) << "EventAnalysis DatToSignal Statistics" << true;
         QTest::newRow("statistics") << int(TFileKind::STA) << "EventAnalysis DatToSignal" << true;
@@ -179,14 +179,13 @@ private slots:
             const bool rule = expected.contains(QLatin1String(name));
             QVERIFY2(w.CommandRuleEnabled(id) == rule, name);
             // A command whose feature is not built stays disabled, and says why. Of the statistics flows
-            // the periodic and the event one are built.
+            // the periodic, the event and the overlay ones are built.
             const bool built = CommandInfo(id).Built && (id != Cmd::Statistics || periodic);
             QCOMPARE(w.Command(id)->isEnabled(), rule && built);
             if (rule && !built) QVERIFY(w.Command(id)->toolTip().contains(QStringLiteral("not available yet")));
         }
         if (kind == int(TFileKind::ODX))
-            QCOMPARE(w.Command(Cmd::Statistics)->toolTip(),
-                     QStringLiteral("Overlay Statistics: not available yet in this version"));
+            QCOMPARE(w.Command(Cmd::Statistics)->toolTip(), QStringLiteral("Overlay Statistics"));
         QCOMPARE(w.CommandRuleEnabled(Cmd::Filter), kind >= 0);
         QCOMPARE(w.Command(Cmd::DatToSignal)->isEnabled(), expected.contains(QStringLiteral("DatToSignal")));
     }
