@@ -59,7 +59,7 @@ struct ArithmeticBench {
         twice.AddSignal(in.Definition(0)->Copy(true));
         twice.Headers().NewHeader();
         for (const SignalPoint& p : in.PointArray(0).Points()) twice.AppendPoint(0, p.Number, p.Time, 2 * p.Value);
-        const fs::path file = wb.root.parent_path() / "Twice.SDX";
+        const std::filesystem::path file = wb.root.parent_path() / "Twice.SDX";
         twice.SetFileName(file);
         twice.Save();
         auto* project = dynamic_cast<TSingleFileProject*>(w.Projects().Current());
