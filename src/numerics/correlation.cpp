@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <numeric>
+#include <utility>
 #include <vector>
 
 namespace ws {
@@ -19,18 +19,19 @@ double Mean(std::span<const double> v) {
     return s / static_cast<double>(v.size());
 }
 
-// Ranks 1..n, ties sharing their mean rank.
+// Ranks 1..n, ties sharing their mean rank. Sorts (value, index) pairs in place: contiguous, no
+// indirection in the comparisons.
 std::vector<double> Ranks(std::span<const double> v) {
     const size_t n = v.size();
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return v[a] < v[b]; });
+    std::vector<std::pair<double, size_t>> sorted(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = {v[i], i};
+    std::sort(sorted.begin(), sorted.end());
     std::vector<double> rank(n);
     for (size_t i = 0; i < n;) {
         size_t e = i + 1;
-        while (e < n && v[order[e]] == v[order[i]]) ++e;
+        while (e < n && sorted[e].first == sorted[i].first) ++e;
         const double r = (static_cast<double>(i + 1) + static_cast<double>(e)) / 2;
-        for (size_t k = i; k < e; ++k) rank[order[k]] = r;
+        for (size_t k = i; k < e; ++k) rank[sorted[k].second] = r;
         i = e;
     }
     return rank;
@@ -110,14 +111,16 @@ double SpearmanRho(std::span<const double> x, std::span<const double> y) {
 double KendallTauB(std::span<const double> x, std::span<const double> y) {
     const size_t n = std::min(x.size(), y.size());
     if (n < 2) return NaN;
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]); });
+    // Sorted by x, then y.
+    std::vector<std::pair<double, double>> pairs(n);
+    for (size_t i = 0; i < n; ++i) pairs[i] = {x[i], y[i]};
+    std::sort(pairs.begin(), pairs.end());
     std::vector<double> xs(n), ys(n);
     for (size_t i = 0; i < n; ++i) {
-        xs[i] = x[order[i]];
-        ys[i] = y[order[i]];
+        xs[i] = pairs[i].first;
+        ys[i] = pairs[i].second;
     }
+    pairs = {};
     const int64_t xTies = TiedPairs(xs);
     // Pairs tied on both sides.
     int64_t jointTies = 0;
