@@ -64,7 +64,8 @@ const char* ModeText(TDivideMode mode) {
     return "";
 }
 
-// Divides with the rule for zero denominators: the previous result (0 at the start) is kept.
+// Divides with the rule for zero denominators: the previous result (0 at the start) is kept. out may
+// be b.
 template <class F>
 int64_t DivideInto(std::span<const double> a, std::span<const double> b, std::span<double> out, F quotient) {
     int64_t kept = 0;
@@ -137,38 +138,38 @@ TArithmeticOutcome ArithmeticChart(const TActionSignal& a, const TActionSignal& 
     if (b.Values.empty()) {
         y = a.Values;
     } else {
-        std::vector<double> bAligned(n);
-        AlignSeries(a.Times, b.Times, b.Values, p.Align, bAligned);
+        // B's aligned values are written into the result and combined with A's in place.
+        AlignSeries(a.Times, b.Times, b.Values, p.Align, y);
         const std::vector<double>& x = a.Values;
         switch (p.Op) {
         case TArithmeticOp::Add:
-            for (size_t i = 0; i < n; ++i) y[i] = x[i] + bAligned[i];
+            for (size_t i = 0; i < n; ++i) y[i] = x[i] + y[i];
             break;
         case TArithmeticOp::Subtract:
             if (p.AbsoluteDifference)
-                for (size_t i = 0; i < n; ++i) y[i] = std::fabs(x[i] - bAligned[i]);
+                for (size_t i = 0; i < n; ++i) y[i] = std::fabs(x[i] - y[i]);
             else
-                for (size_t i = 0; i < n; ++i) y[i] = x[i] - bAligned[i];
+                for (size_t i = 0; i < n; ++i) y[i] = x[i] - y[i];
             break;
         case TArithmeticOp::Multiply:
-            for (size_t i = 0; i < n; ++i) y[i] = x[i] * bAligned[i];
+            for (size_t i = 0; i < n; ++i) y[i] = x[i] * y[i];
             break;
         case TArithmeticOp::Divide: {
             out.ModeApplied = SameUnit(a, b) ? p.Mode : TDivideMode::Normal;
             const double f = RatioFactor(p.RatioUnit);
             switch (out.ModeApplied) {
             case TDivideMode::Normal:
-                out.ZeroDenominators = DivideInto(x, bAligned, y, [](double u, double v) { return u / v; });
+                out.ZeroDenominators = DivideInto(x, y, y, [](double u, double v) { return u / v; });
                 break;
             case TDivideMode::Absolute:
-                out.ZeroDenominators = DivideInto(x, bAligned, y, [](double u, double v) { return std::fabs(u / v); });
+                out.ZeroDenominators = DivideInto(x, y, y, [](double u, double v) { return std::fabs(u / v); });
                 break;
             case TDivideMode::Ratio:
-                out.ZeroDenominators = DivideInto(x, bAligned, y, [f](double u, double v) { return f * std::fabs(u / v); });
+                out.ZeroDenominators = DivideInto(x, y, y, [f](double u, double v) { return f * std::fabs(u / v); });
                 break;
             case TDivideMode::RelativeRatio:
                 out.ZeroDenominators =
-                    DivideInto(x, bAligned, y, [f](double u, double v) { return f * std::fabs((u - v) / v); });
+                    DivideInto(x, y, y, [f](double u, double v) { return f * std::fabs((u - v) / v); });
                 break;
             }
             break;
