@@ -5,7 +5,7 @@
 //   bench_arithmetic [--points N] [--out DIR] [--repeat R]
 //
 // Generates A (N points about a second apart) and B (0.6 N points about 1.7 s apart) as raw doubles
-// (DIR/arith_at.f64, arith_av.f64, arith_bt.f64, arith_bv.f64), times each step (best of R runs) and
+// (DIR/arith_at.f64, arith_av.f64, arith_bt.f64, arith_bv.f64), times each step (processor seconds, best of R runs) and
 // writes the interpolated and last-value sums (DIR/arith_interp.f64, arith_last.f64). The last lines
 // are "<step>_seconds=<s>", read by bench/arithmetic_vs_numpy.py.
 #include <algorithm>
@@ -58,9 +58,10 @@ template <class F>
 double Best(int repeat, F&& f) {
     double best = 1e9;
     for (int k = 0; k < repeat; ++k) {
-        const auto t0 = std::chrono::steady_clock::now();
+        // Processor time: the machine is shared, the wall clock says mostly how long a run waited.
+        const double t0 = wsbench::CpuSeconds();
         f();
-        best = std::min(best, wsbench::Seconds(t0));
+        best = std::min(best, wsbench::CpuSeconds() - t0);
     }
     return best;
 }

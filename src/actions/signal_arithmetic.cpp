@@ -1,6 +1,9 @@
 #include "actions/signal_arithmetic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "actions/action_result_chart.h"
@@ -134,9 +137,11 @@ double RatioFactor(TRatioUnit unit) {
 TArithmeticOutcome ArithmeticChart(const TActionSignal& a, const TActionSignal& b, const TArithmeticParameters& p) {
     TArithmeticOutcome out;
     const size_t n = a.Values.size();
-    std::vector<double> y(n);
+    // Every element is written below: no zeroing pass over the result.
+    const auto block = std::make_unique_for_overwrite<double[]>(n);
+    const std::span<double> y(block.get(), n);
     if (b.Values.empty()) {
-        y = a.Values;
+        std::copy(a.Values.begin(), a.Values.end(), y.begin());
     } else {
         // B's aligned values are written into the result and combined with A's in place.
         AlignSeries(a.Times, b.Times, b.Values, p.Align, y);
