@@ -23,9 +23,9 @@ import numpy as np
 def best_of(repeat, f):
     best, result = None, None
     for _ in range(repeat):
-        t0 = time.perf_counter()
+        t0 = time.process_time()
         result = f()
-        elapsed = time.perf_counter() - t0
+        elapsed = time.process_time() - t0
         best = elapsed if best is None else min(best, elapsed)
     return best, result
 
@@ -57,7 +57,7 @@ def main():
     print("points=%d" % a.points)
     print("add interpolate: C++ %.4f s, numpy.interp %.4f s, ratio %.2f" % (ci, t_interp, t_interp / ci))
     print("add last value:  C++ %.4f s, numpy.searchsorted %.4f s, ratio %.2f" % (cl, t_last, t_last / cl))
-    for k in ("match", "derivative8", "pearson", "spearman", "kendall", "add_action"):
+    for k in ("match", "derivative8", "pearson", "spearman", "kendall", "correlate", "add_action"):
         print("%s: C++ %.4f s" % (k, float(values[k + "_seconds"])))
     return 0 if ok else 1
 

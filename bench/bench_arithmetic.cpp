@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
     double tau = 0, rho = 0;
     const double spearmanSeconds = Best(1, [&] { rho = SpearmanRho(std::span(av).first(m), std::span(bv).first(m)); });
     const double kendallSeconds = Best(1, [&] { tau = KendallTauB(std::span(av).first(m), std::span(bv).first(m)); });
+    // All four coefficients as the correlation action computes them: one ordering for both rank ones.
+    const double correlateSeconds =
+        Best(1, [&] { return Correlate(std::span(av).first(m), std::span(bv).first(m)); });
 
     // The whole add action on charts: signals taken, aligned, added, the result chart made.
     auto chart = [&](const std::vector<double>& t, const std::vector<double>& v) {
@@ -123,7 +126,8 @@ int main(int argc, char** argv) {
     std::printf("points=%lld\ncheck=%.6f %.6f %.6f\n", static_cast<long long>(n), pearson, rho, tau);
     std::printf("interp_seconds=%.6f\nlast_seconds=%.6f\nmatch_seconds=%.6f\nderivative8_seconds=%.6f\n", interp, last,
                 match, derivative);
-    std::printf("pearson_seconds=%.6f\nspearman_seconds=%.6f\nkendall_seconds=%.6f\nadd_action_seconds=%.6f\n",
-                pearsonSeconds, spearmanSeconds, kendallSeconds, action);
+    std::printf("pearson_seconds=%.6f\nspearman_seconds=%.6f\nkendall_seconds=%.6f\ncorrelate_seconds=%.6f\n"
+                "add_action_seconds=%.6f\n",
+                pearsonSeconds, spearmanSeconds, kendallSeconds, correlateSeconds, action);
     return 0;
 }

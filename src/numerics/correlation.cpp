@@ -1,6 +1,9 @@
 #include "numerics/correlation.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -19,53 +22,123 @@ double Mean(std::span<const double> v) {
     return s / static_cast<double>(v.size());
 }
 
-// Ranks 1..n, ties sharing their mean rank. Sorts (value, index) pairs in place: contiguous, no
-// indirection in the comparisons.
-std::vector<double> Ranks(std::span<const double> v) {
+// Unsigned keys in the order of the doubles; -0 and 0 share a key.
+inline uint64_t OrderKey(double v) {
+    const auto u = std::bit_cast<uint64_t>(v + 0.0);
+    return (u & 0x8000000000000000ULL) ? ~u : u | 0x8000000000000000ULL;
+}
+
+struct KeyedIndex {
+    uint64_t Key;
+    uint32_t Index;
+};
+
+// Stable least-significant-digit radix sort by Key, 11 bits per pass (six passes, a count table that
+// stays in the first-level cache); digits every key shares are skipped. scratch has v's size.
+void RadixSort(std::vector<KeyedIndex>& v, std::vector<KeyedIndex>& scratch) {
+    constexpr int Bits = 11, Passes = (64 + Bits - 1) / Bits;
+    constexpr uint64_t Mask = (uint64_t{1} << Bits) - 1;
     const size_t n = v.size();
-    std::vector<std::pair<double, size_t>> sorted(n);
-    for (size_t i = 0; i < n; ++i) sorted[i] = {v[i], i};
-    std::sort(sorted.begin(), sorted.end());
-    std::vector<double> rank(n);
+    std::vector<std::array<size_t, Mask + 1>> counts(Passes);
+    for (const KeyedIndex& r : v)
+        for (int b = 0; b < Passes; ++b) ++counts[b][(r.Key >> (Bits * b)) & Mask];
+    for (int b = 0; b < Passes; ++b) {
+        const int shift = Bits * b;
+        std::array<size_t, Mask + 1>& c = counts[b];
+        if (c[(v[0].Key >> shift) & Mask] == n) continue;
+        size_t sum = 0;
+        for (size_t& k : c) {
+            const size_t t = k;
+            k = sum;
+            sum += t;
+        }
+        for (const KeyedIndex& r : v) scratch[c[(r.Key >> shift) & Mask]++] = r;
+        v.swap(scratch);
+    }
+}
+
+// The pairs ranked on both sides, from two stable sorts: by y, then by x over that order, which
+// leaves them ordered by x then y.
+struct PairOrder {
+    std::vector<KeyedIndex> ByXY;  // x's keys
+    std::vector<double> RankX, RankY;  // 1..n, ties sharing their mean rank
+    std::vector<uint32_t> GroupY;      // which of y's distinct values, counted from the smallest
+    int64_t YTies = 0;                 // pairs tied on y
+};
+
+// Calls f(first, end) for each run of equal keys of a sorted array.
+template <class F>
+void ForEachRun(const std::vector<KeyedIndex>& sorted, F f) {
+    const size_t n = sorted.size();
     for (size_t i = 0; i < n;) {
         size_t e = i + 1;
-        while (e < n && sorted[e].first == sorted[i].first) ++e;
+        while (e < n && sorted[e].Key == sorted[i].Key) ++e;
+        f(i, e);
+        i = e;
+    }
+}
+
+void AssignRanks(const std::vector<KeyedIndex>& sorted, std::vector<double>& rank) {
+    rank.resize(sorted.size());
+    ForEachRun(sorted, [&](size_t i, size_t e) {
         const double r = (static_cast<double>(i + 1) + static_cast<double>(e)) / 2;
-        for (size_t k = i; k < e; ++k) rank[sorted[k].second] = r;
-        i = e;
-    }
-    return rank;
+        for (size_t k = i; k < e; ++k) rank[sorted[k].Index] = r;
+    });
 }
 
-// Pairs tied in runs of equal values of a sorted array: sum of t (t - 1) / 2.
-int64_t TiedPairs(std::span<const double> sorted) {
-    int64_t ties = 0;
-    for (size_t i = 0; i < sorted.size();) {
-        size_t e = i + 1;
-        while (e < sorted.size() && sorted[e] == sorted[i]) ++e;
+PairOrder OrderPairs(std::span<const double> x, std::span<const double> y) {
+    const size_t n = x.size();
+    PairOrder o;
+    std::vector<KeyedIndex> v(n), scratch(n);
+    for (size_t i = 0; i < n; ++i) v[i] = {OrderKey(y[i]), static_cast<uint32_t>(i)};
+    RadixSort(v, scratch);
+    AssignRanks(v, o.RankY);
+    o.GroupY.resize(n);
+    uint32_t group = 0;
+    ForEachRun(v, [&](size_t i, size_t e) {
+        for (size_t k = i; k < e; ++k) o.GroupY[v[k].Index] = group;
+        ++group;
         const auto t = static_cast<int64_t>(e - i);
-        ties += t * (t - 1) / 2;
-        i = e;
-    }
-    return ties;
+        o.YTies += t * (t - 1) / 2;
+    });
+    for (KeyedIndex& r : v) r.Key = OrderKey(x[r.Index]);
+    RadixSort(v, scratch);
+    AssignRanks(v, o.RankX);
+    o.ByXY = std::move(v);
+    return o;
 }
 
-// Bottom-up merge sort of v counting the exchanges an insertion sort would make.
-int64_t SortCountingExchanges(std::vector<double>& v) {
+// Sorts v counting the exchanges an insertion sort would make: insertion sort of small blocks, then a
+// bottom-up merge without branches on the data (the comparisons of random data are coin tosses).
+int64_t SortCountingExchanges(std::vector<uint32_t>& v) {
+    constexpr size_t Block = 16;
     const size_t n = v.size();
-    std::vector<double> buffer(n);
     int64_t exchanges = 0;
-    for (size_t width = 1; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += Block) {
+        const size_t hi = std::min(lo + Block, n);
+        for (size_t i = lo + 1; i < hi; ++i) {
+            const uint32_t x = v[i];
+            size_t j = i;
+            while (j > lo && x < v[j - 1]) {
+                v[j] = v[j - 1];
+                --j;
+            }
+            v[j] = x;
+            exchanges += static_cast<int64_t>(i - j);
+        }
+    }
+    std::vector<uint32_t> buffer(n);
+    for (size_t width = Block; width < n; width *= 2) {
         for (size_t lo = 0; lo < n; lo += 2 * width) {
             const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
             size_t i = lo, j = mid, k = lo;
             while (i < mid && j < hi) {
-                if (v[j] < v[i]) {
-                    exchanges += static_cast<int64_t>(mid - i);
-                    buffer[k++] = v[j++];
-                } else {
-                    buffer[k++] = v[i++];
-                }
+                const uint32_t a = v[i], b = v[j];
+                const bool right = b < a;
+                buffer[k++] = right ? b : a;
+                exchanges += right ? static_cast<int64_t>(mid - i) : 0;
+                j += right;
+                i += !right;
             }
             while (i < mid) buffer[k++] = v[i++];
             while (j < hi) buffer[k++] = v[j++];
@@ -73,6 +146,36 @@ int64_t SortCountingExchanges(std::vector<double>& v) {
         v.swap(buffer);
     }
     return exchanges;
+}
+
+double SpearmanOf(const PairOrder& o) { return PearsonR(o.RankX, o.RankY); }
+
+double KendallOf(const PairOrder& o) {
+    const std::vector<KeyedIndex>& s = o.ByXY;
+    const size_t n = s.size();
+    int64_t xTies = 0, jointTies = 0;
+    std::vector<uint32_t> ys(n);
+    for (size_t i = 0; i < n; ++i) ys[i] = o.GroupY[s[i].Index];
+    ForEachRun(s, [&](size_t i, size_t e) {
+        const auto t = static_cast<int64_t>(e - i);
+        xTies += t * (t - 1) / 2;
+        // Pairs tied on both sides: within a run of one x, equal y are adjacent.
+        for (size_t a = i; a < e;) {
+            size_t b = a + 1;
+            while (b < e && ys[b] == ys[a]) ++b;
+            const auto u = static_cast<int64_t>(b - a);
+            jointTies += u * (u - 1) / 2;
+            a = b;
+        }
+    });
+    const int64_t exchanges = SortCountingExchanges(ys);
+    const int64_t yTies = o.YTies;
+    const auto total = static_cast<int64_t>(n) * static_cast<int64_t>(n - 1) / 2;
+    const double numerator = static_cast<double>(total - xTies - yTies + jointTies - 2 * exchanges);
+    const double denominator =
+        std::sqrt(static_cast<double>(total - xTies)) * std::sqrt(static_cast<double>(total - yTies));
+    if (denominator == 0) return NaN;
+    return std::clamp(numerator / denominator, -1.0, 1.0);
 }
 
 } // namespace
@@ -104,41 +207,13 @@ double PearsonR(std::span<const double> x, std::span<const double> y) {
 double SpearmanRho(std::span<const double> x, std::span<const double> y) {
     const size_t n = std::min(x.size(), y.size());
     if (n < 2) return NaN;
-    const std::vector<double> rx = Ranks(x.first(n)), ry = Ranks(y.first(n));
-    return PearsonR(rx, ry);
+    return SpearmanOf(OrderPairs(x.first(n), y.first(n)));
 }
 
 double KendallTauB(std::span<const double> x, std::span<const double> y) {
     const size_t n = std::min(x.size(), y.size());
     if (n < 2) return NaN;
-    // Sorted by x, then y.
-    std::vector<std::pair<double, double>> pairs(n);
-    for (size_t i = 0; i < n; ++i) pairs[i] = {x[i], y[i]};
-    std::sort(pairs.begin(), pairs.end());
-    std::vector<double> xs(n), ys(n);
-    for (size_t i = 0; i < n; ++i) {
-        xs[i] = pairs[i].first;
-        ys[i] = pairs[i].second;
-    }
-    pairs = {};
-    const int64_t xTies = TiedPairs(xs);
-    // Pairs tied on both sides.
-    int64_t jointTies = 0;
-    for (size_t i = 0; i < n;) {
-        size_t e = i + 1;
-        while (e < n && xs[e] == xs[i] && ys[e] == ys[i]) ++e;
-        const auto t = static_cast<int64_t>(e - i);
-        jointTies += t * (t - 1) / 2;
-        i = e;
-    }
-    const int64_t exchanges = SortCountingExchanges(ys);
-    const int64_t yTies = TiedPairs(ys);
-    const auto total = static_cast<int64_t>(n) * static_cast<int64_t>(n - 1) / 2;
-    const double numerator = static_cast<double>(total - xTies - yTies + jointTies - 2 * exchanges);
-    const double denominator =
-        std::sqrt(static_cast<double>(total - xTies)) * std::sqrt(static_cast<double>(total - yTies));
-    if (denominator == 0) return NaN;
-    return std::clamp(numerator / denominator, -1.0, 1.0);
+    return KendallOf(OrderPairs(x.first(n), y.first(n)));
 }
 
 TCorrelationCoefficients Correlate(std::span<const double> x, std::span<const double> y) {
@@ -146,8 +221,15 @@ TCorrelationCoefficients Correlate(std::span<const double> x, std::span<const do
     c.Pairs = static_cast<int64_t>(std::min(x.size(), y.size()));
     c.Covariance = SampleCovariance(x, y);
     c.Pearson = PearsonR(x, y);
-    c.Spearman = SpearmanRho(x, y);
-    c.KendallTau = KendallTauB(x, y);
+    // One ordering of the pairs serves both rank coefficients.
+    const size_t n = static_cast<size_t>(c.Pairs);
+    if (n < 2) {
+        c.Spearman = c.KendallTau = NaN;
+    } else {
+        const PairOrder o = OrderPairs(x.first(n), y.first(n));
+        c.Spearman = SpearmanOf(o);
+        c.KendallTau = KendallOf(o);
+    }
     return c;
 }
 

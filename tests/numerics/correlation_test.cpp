@@ -54,3 +54,56 @@ TEST(Correlation, UndefinedCasesAreNaN) {
 }
 
 } // namespace
+
+// -0 and 0 are one value: the pairs (-0, 2), (0, 1), (0, -0) are tied on x. scipy.stats.spearmanr and
+// kendalltau of these lists give 0.8944271909999159 and 0.8366600265340755.
+TEST(Correlation, NegativeZeroTiesWithZero) {
+    const std::vector<double> x{-0.0, 0.0, 1, 2, 0.0}, y{2, 1, 3, 4, -0.0};
+    const TCorrelationCoefficients c = Correlate(x, y);
+    EXPECT_NEAR(c.Spearman, 0.8944271909999159, 1e-15);
+    EXPECT_NEAR(c.KendallTau, 0.8366600265340755, 1e-15);
+}
+
+// Many ties on both sides, values of both signs and magnitudes, against the definitions computed pair by
+// pair: tau-b from concordant and discordant pairs, rho as Pearson's r of ranks counted directly.
+TEST(Correlation, RankCoefficientsMatchPairByPairDefinitions) {
+    std::vector<double> x, y;
+    uint32_t s = 12345;
+    auto next = [&] { return (s = s * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 700; ++i) {
+        x.push_back(static_cast<double>(static_cast<int>(next() % 41) - 20) * 1e-3);
+        y.push_back(i % 3 == 0 ? static_cast<double>(next() % 7) * -1e6 : static_cast<double>(next() % 2000) / 7);
+    }
+    const size_t n = x.size();
+    int64_t concordant = 0, discordant = 0, xOnly = 0, yOnly = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const double dx = x[i] - x[j], dy = y[i] - y[j];
+            if (dx == 0 && dy == 0) continue;
+            if (dx == 0) ++xOnly;
+            else if (dy == 0) ++yOnly;
+            else if ((dx > 0) == (dy > 0)) ++concordant;
+            else ++discordant;
+        }
+    const double tau = static_cast<double>(concordant - discordant) /
+                       std::sqrt(static_cast<double>(concordant + discordant + xOnly) *
+                                 static_cast<double>(concordant + discordant + yOnly));
+    auto ranks = [&](const std::vector<double>& v) {
+        std::vector<double> r(n);
+        for (size_t i = 0; i < n; ++i) {
+            double less = 0, equal = 0;
+            for (double w : v) {
+                less += w < v[i];
+                equal += w == v[i];
+            }
+            r[i] = less + (equal + 1) / 2;
+        }
+        return r;
+    };
+    const double rho = PearsonR(ranks(x), ranks(y));
+    const TCorrelationCoefficients c = Correlate(x, y);
+    EXPECT_NEAR(c.KendallTau, tau, 1e-12);
+    EXPECT_NEAR(c.Spearman, rho, 1e-12);
+    EXPECT_EQ(KendallTauB(x, y), c.KendallTau);
+    EXPECT_EQ(SpearmanRho(x, y), c.Spearman);
+}
