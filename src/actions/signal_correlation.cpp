@@ -1,6 +1,8 @@
 #include "actions/signal_correlation.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cmath>
 #include <cstdio>
 
@@ -51,6 +53,39 @@ std::string Described(const TActionSignal& s) {
     return text;
 }
 
+using Sink = std::array<IDataSeries*, 5>;  // covariance, Pearson, Spearman, Kendall, number of points
+
+// One point per period in each coefficient series; returns the number of periods.
+int64_t AddPeriodPoints(const TTimePairs& pairs, const TTimePeriod& period, const Sink& sink) {
+    using T = TTimePeriodType;
+    const std::vector<double>& t = pairs.Times;
+    const size_t n = t.size();
+    int64_t periods = 0;
+    for (size_t i = 0; i < n;) {
+        TDateTime start = t[i];
+        size_t e = n;
+        if (period.Type == T::tpPoint) {
+            e = std::min(n, i + static_cast<size_t>(std::max(period.Value, 1)));
+        } else if (period.Type != T::tpWhole) {
+            start = TTimeStatisticsFilter::PeriodBegin(period.Type, period.Value, t[i]);
+            const TDateTime next = TTimeStatisticsFilter::NextPeriodBegin(period.Type, period.Value, t[n - 1], start);
+            e = i + 1;  // the first pair is in its own period whatever the rounding at the boundary
+            while (e < n && TTimeStatisticsFilter::CompareToBoundary(t[e], next) ==
+                                TTimeStatisticsFilter::BoundaryRelation::Before)
+                ++e;
+        }
+        const size_t count = e - i;
+        const TCorrelationCoefficients c =
+            Correlate(std::span(pairs.X).subspan(i, count), std::span(pairs.Y).subspan(i, count));
+        const double values[] = {c.Covariance, c.Pearson, c.Spearman, c.KendallTau, static_cast<double>(c.Pairs)};
+        for (size_t k = 0; k < sink.size(); ++k)
+            if (std::isfinite(values[k])) sink[k]->AddPoint(0, values[k], start);
+        ++periods;
+        i = e;
+    }
+    return periods;
+}
+
 } // namespace
 
 std::string CorrelationText(const TCorrelationCoefficients& c) {
@@ -59,7 +94,8 @@ std::string CorrelationText(const TCorrelationCoefficients& c) {
            ", Kendall tau-b " + Coefficient(c.KendallTau);
 }
 
-TCorrelationOutcome CorrelationChart(const TActionSignal& a, const TActionSignal& b) {
+TCorrelationOutcome CorrelationChart(const TActionSignal& a, const TActionSignal& b,
+                                     const std::optional<TTimePeriod>& period) {
     TCorrelationOutcome out;
     TTimePairs pairs;
     PairByTime(a.Times, a.Values, b.Times, b.Values, pairs);
@@ -69,13 +105,21 @@ TCorrelationOutcome CorrelationChart(const TActionSignal& a, const TActionSignal
     TDataSeriesList list(7, 0);
     list.SetItem(0, SignalSeries(a, "Signal A"));
     list.SetItem(1, SignalSeries(b, "Signal B"));
-    list.SetItem(2, EmptySeries(a, "Covariance", units.NoUnit(), 4));
-    list.SetItem(3, EmptySeries(a, "Pearson's r", units.NoUnit(), 4));
-    list.SetItem(4, EmptySeries(a, "Spearman's rho", units.NoUnit(), 4));
-    list.SetItem(5, EmptySeries(a, "Kendall tau", units.NoUnit(), 4));
-    list.SetItem(6, EmptySeries(a, "Number of points", units.PointCountUnit(), 0));
-    const std::string text = "Signal Correlation of " + Described(a) + " and " + Described(b) + ": " +
-                             CorrelationText(out.Coefficients);
+    const DataSeriesPtr coefficients[] = {EmptySeries(a, "Covariance", units.NoUnit(), 4),
+                                          EmptySeries(a, "Pearson's r", units.NoUnit(), 4),
+                                          EmptySeries(a, "Spearman's rho", units.NoUnit(), 4),
+                                          EmptySeries(a, "Kendall tau", units.NoUnit(), 4),
+                                          EmptySeries(a, "Number of points", units.PointCountUnit(), 0)};
+    for (int32_t k = 0; k < 5; ++k) list.SetItem(2 + k, coefficients[k]);
+    std::string text = "Signal Correlation of " + Described(a) + " and " + Described(b) + ": " +
+                       CorrelationText(out.Coefficients);
+    if (period) {
+        const Sink sink{coefficients[0].get(), coefficients[1].get(), coefficients[2].get(), coefficients[3].get(),
+                        coefficients[4].get()};
+        const int64_t periods = AddPeriodPoints(pairs, *period, sink);
+        text += "; per period of " + TTimeStatisticsFilter::PeriodName(period->Value, period->Type) + ": " +
+                std::to_string(periods) + " period(s)";
+    }
     list.SetName(text);
     out.Chart = CreateSeriesListChart(list, text, true);
     if (a.Document) {

@@ -2,10 +2,12 @@
 // "Signal Correlation": two signals side by side in an overlay chart with the coefficients of their
 // values at the times both have.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "charts/signal_document.h"
 #include "numerics/correlation.h"
+#include "operations/time_statistics_filter.h"
 
 namespace ws {
 
@@ -22,7 +24,12 @@ struct TCorrelationOutcome {
 // are computed on the values at the times both signals have (several points at one time: their mean)
 // and written into the chart's description and history (the history of A copied first). The project is
 // A's when B shares it, else the current project.
-TCorrelationOutcome CorrelationChart(const TActionSignal& a, const TActionSignal& b);
+// With a period the matched pairs are also cut into periods (calendar periods as the periodic statistics
+// cut them; tpWhole: one period) and the five coefficient series get one point per period, at its start:
+// that period's coefficients (a coefficient not defined in a period gives no point there) and its number
+// of pairs.
+TCorrelationOutcome CorrelationChart(const TActionSignal& a, const TActionSignal& b,
+                                     const std::optional<TTimePeriod>& period = std::nullopt);
 
 // "covariance 1.5, Pearson's r 0.9, ..." (a coefficient that is not defined reads "undefined").
 std::string CorrelationText(const TCorrelationCoefficients& c);

@@ -16,7 +16,7 @@ void Compute(TSignalDocument& source, const TCorrelationRequest& request, TCorre
     const TActionSignal a = TakeActionSignal(source, request.Target.SignalIndex);
     if (a.Count() == 0) throw Error("The signal has no points: nothing to correlate");
     TSecondSignal second(request.With, request.WithDocument, request.WithSignal);
-    TCorrelationOutcome outcome = CorrelationChart(a, second.Signal());
+    TCorrelationOutcome outcome = CorrelationChart(a, second.Signal(), request.Period);
     out.Chart = std::move(outcome.Chart);
     out.Coefficients = outcome.Coefficients;
     out.PointsA = a.Count();
@@ -29,6 +29,7 @@ TCorrelationResult CorrelateSignalCharts(const TCorrelationRequest& request) {
     TCorrelationResult out;
     const TSignalActionTarget& target = request.Target;
     CheckSecondSignalTarget(target, request.With, request.WithDocument);
+    if (request.Period && request.Period->Value < 1) throw Error("The period length must be at least 1");
     if (target.Document) {
         Compute(*target.Document, request, out);
         return out;

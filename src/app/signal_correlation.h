@@ -3,6 +3,7 @@
 // unsaved), with the coefficients of their values at shared times.
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "actions/signal_correlation.h"
 #include "app/signal_action.h"
@@ -14,6 +15,8 @@ struct TCorrelationRequest {
     std::filesystem::path With;               // the chart of the second signal
     TSignalDocument* WithDocument = nullptr;  // the workbench: the chosen chart, fully loaded
     int32_t WithSignal = 0;
+    // Coefficients per period as well (points of the coefficient series); none: only over all pairs.
+    std::optional<TTimePeriod> Period;
 };
 
 struct TCorrelationResult {
@@ -24,7 +27,7 @@ struct TCorrelationResult {
 };
 
 // ws::Error with the reason: "No output file given (-o)", "The correlation chart must be named *.ODX",
-// an output that is an input, unreadable charts, "The signal has no points" for an empty first signal;
+// "The period length must be at least 1", an output that is an input, unreadable charts, "The signal has no points" for an empty first signal;
 // nothing is written then.
 TCorrelationResult CorrelateSignalCharts(const TCorrelationRequest& request);
 

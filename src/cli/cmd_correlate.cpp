@@ -1,10 +1,13 @@
-// wavesifter-cli correlate CHART --with CHART2 [--signal I] [--with-signal J] -o OUT.ODX [--json]: both
-// signals in an overlay chart, with covariance, Pearson's r, Spearman's rho and Kendall's tau-b of their
-// values at the times both have.
+// wavesifter-cli correlate CHART --with CHART2 [--signal I] [--with-signal J] [--period UNIT [--length N]]
+// -o OUT.ODX [--json]: both signals in an overlay chart, with covariance, Pearson's r, Spearman's rho and
+// Kendall's tau-b of their values at the times both have, and with --period per period as well.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +22,8 @@ namespace {
 struct CorrelateOptions {
     std::string chart, with, output;
     int signal = 0, withSignal = 0;
+    std::string period;
+    int length = 1;
     bool json = false;
 };
 
@@ -31,6 +36,16 @@ void RunCorrelate(const CorrelateOptions& o) {
     request.Target.Output = o.output;
     request.With = o.with;
     request.WithSignal = o.withSignal;
+    if (!o.period.empty()) {
+        static const std::pair<const char*, TTimePeriodType> units[] = {
+            {"second", TTimePeriodType::tpSec}, {"minute", TTimePeriodType::tpMin}, {"hour", TTimePeriodType::tpHour},
+            {"day", TTimePeriodType::tpDay},    {"week", TTimePeriodType::tpWeek},  {"month", TTimePeriodType::tpMonth},
+            {"year", TTimePeriodType::tpYear},  {"whole", TTimePeriodType::tpWhole}};
+        const auto* u = std::find_if(std::begin(units), std::end(units), [&](const auto& k) { return o.period == k.first; });
+        if (u == std::end(units))
+            throw Error("Unknown period \"" + o.period + "\": second, minute, hour, day, week, month, year or whole");
+        request.Period = TTimePeriod{u->second, o.length};
+    }
     const TCorrelationResult result = CorrelateSignalCharts(request);
     const TCorrelationCoefficients& c = result.Coefficients;
     if (o.json) {
@@ -56,6 +71,9 @@ const bool reg = RegisterCommand("correlate", "Correlate two signals into an ove
     sub.add_option("--with", o->with, "Chart file of the second signal")->required();
     sub.add_option("--signal", o->signal, "Signal of the first chart (0 = first)");
     sub.add_option("--with-signal", o->withSignal, "Signal of the second chart (0 = first)");
+    sub.add_option("--period", o->period,
+                   "Coefficients per period as well: second, minute, hour, day, week, month, year or whole");
+    sub.add_option("--length", o->length, "--period: the period's length in its unit (default 1)");
     sub.add_option("-o,--output", o->output, "Overlay chart to write (ODX)")->required();
     sub.add_flag("--json", o->json, "Print the coefficients as JSON (null when not defined)");
     sub.callback([o] { RunCorrelate(*o); });

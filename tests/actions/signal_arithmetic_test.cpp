@@ -255,4 +255,44 @@ TEST(SignalCorrelation, SevenSeriesAndCoefficients) {
     EXPECT_EQ(out.Chart->Description(), text);
 }
 
+// Minute periods: seconds 0-40, 60-100 and 120. Hand computation: minute 0 pairs (1,1) (2,2) (3,4): covariance
+// 3/2, r 9/sqrt(84), rho 1, tau 1; minute 1 pairs (4,3) (5,0) (6,5): covariance 1, r 6/sqrt(228), rho 1/2,
+// tau 1/3; minute 2 has one pair: only its count.
+TEST(SignalCorrelation, CoefficientsPerPeriod) {
+    const std::vector<double> seconds{0, 20, 40, 60, 80, 100, 120};
+    auto a = Chart({1, 2, 3, 4, 5, 6, 7}, "Celsius", seconds);
+    auto b = Chart({1, 2, 4, 3, 0, 5, 7}, "Meter", seconds);
+    const TCorrelationOutcome out = CorrelationChart(TakeActionSignal(*a, 0), TakeActionSignal(*b, 0),
+                                                     TTimePeriod{TTimePeriodType::tpMin, 1});
+    struct Expected {
+        int32_t Series;
+        std::vector<double> Values, Seconds;
+    };
+    const Expected table[] = {
+        {2, {1.5, 1}, {0, 60}},
+        {3, {9 / std::sqrt(84.0), 6 / std::sqrt(228.0)}, {0, 60}},
+        {4, {1, 0.5}, {0, 60}},
+        {5, {1, 1.0 / 3}, {0, 60}},
+        {6, {3, 3, 1}, {0, 60, 120}},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.Series);
+        const auto points = out.Chart->PointArray(e.Series).Points();
+        ASSERT_EQ(points.size(), e.Values.size());
+        for (size_t k = 0; k < points.size(); ++k) {
+            EXPECT_NEAR(points[k].Value, e.Values[k], 1e-12);
+            EXPECT_NEAR(points[k].Time, Day0 + e.Seconds[k] * Second, 1e-9);
+        }
+    }
+    EXPECT_EQ(out.Coefficients.Pairs, 7);
+    const std::string text = out.Chart->OperationHistory().back().Text;
+    EXPECT_NE(text.find("per period of Minute: 3 period(s)"), std::string::npos) << text;
+    // The whole span as one period: one point each, the overall coefficients.
+    const TCorrelationOutcome whole = CorrelationChart(TakeActionSignal(*a, 0), TakeActionSignal(*b, 0),
+                                                       TTimePeriod{TTimePeriodType::tpWhole, 1});
+    ASSERT_EQ(whole.Chart->PointArray(3).Count(), 1);
+    EXPECT_EQ(whole.Chart->PointArray(3).Points()[0].Value, whole.Coefficients.Pearson);
+    EXPECT_EQ(whole.Chart->PointArray(6).Points()[0].Value, 7);
+}
+
 } // namespace

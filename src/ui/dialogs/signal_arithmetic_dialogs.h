@@ -101,8 +101,8 @@ private:
     QSpinBox* decimals_;
 };
 
-// "Signal Correlation": "Select second signal", "Use Cross Correlation" and the period; the period and
-// the cross-correlation choice are kept for the comparison tools, the coefficients use shared times.
+// "Signal Correlation": "Select second signal", "Use Cross Correlation" and the period; the coefficients
+// use shared times and are also given per period.
 class TCorrelationDialog : public TSecondSignalDialog {
     Q_OBJECT
 public:

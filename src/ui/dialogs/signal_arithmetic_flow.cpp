@@ -17,6 +17,7 @@
 #include "project/project_manager.h"
 #include "ui/charts/master_chart_form.h"
 #include "ui/dialogs/signal_arithmetic_dialogs.h"
+#include "ui/dialogs/period_frame.h"
 #include "ui/dialogs/signal_definition_editor_form.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_user_interface.h"
@@ -134,6 +135,7 @@ bool AskAndPrepare(TMainForm& main, AC c, TSignalDocument& document, Compute& co
         if (!second) return false;
         TCorrelationRequest r;
         r.WithDocument = second;
+        r.Period = d->Period()->Period();
         compute = [r](const TSignalActionTarget& t) -> std::unique_ptr<TWavesifterResultData> {
             TCorrelationRequest request = r;
             request.Target = t;
