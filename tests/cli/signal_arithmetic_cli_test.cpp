@@ -139,6 +139,22 @@ TEST_F(SignalArithmeticCliTest, CorrelateWritesTheOverlayAndTheCoefficients) {
     EXPECT_NE(d->OperationHistory().back().Text.find("8 pair(s) matched in time"), std::string::npos);
 }
 
+// The whole span as the period: each coefficient series holds one point, the coefficients printed.
+TEST_F(SignalArithmeticCliTest, CorrelatePerPeriodWritesPointsOfTheCoefficients) {
+    const wstest::CliRun r = Cli("correlate in.SDX --with b.SDX --period whole -o c.ODX --json");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    const char* keys[] = {"covariance", "pearson", "spearman", "kendallTauB", "pairs"};
+    for (int k = 0; k < 5; ++k) {
+        const std::vector<double> v = Values("c.ODX", 2 + k);
+        ASSERT_EQ(v.size(), 1u) << keys[k];
+        EXPECT_NEAR(v[0], j[keys[k]].get<double>(), 1e-12) << keys[k];
+    }
+    ResultDataPtr d = Open("c.ODX");
+    EXPECT_NE(d->OperationHistory().back().Text.find("per period of Whole: 1 period(s)"), std::string::npos)
+        << d->OperationHistory().back().Text;
+}
+
 TEST_F(SignalArithmeticCliTest, LoggerDataGivesOnlyTheSignalUsed) {
     ASSERT_EQ(Cli("make-sample s.DAT --points 40 --channels temp,depth --interval 30").exitCode, 0);
     const wstest::CliRun r = Cli("arith s.DAT --signal 1 --op subtract --with s.DAT --with-signal 1 -o z.SDX");
@@ -177,6 +193,8 @@ TEST_F(SignalArithmeticCliTest, BadInputIsRefusedAndNothingWritten) {
         {"transform in.SDX --op cube -o out.SDX", "--op must be scale, square, average, roc, derivative2 or derivative8"},
         {"correlate in.SDX --with b.SDX -o out.SDX", "The correlation chart must be named *.ODX"},
         {"correlate empty.SDX --with b.SDX -o out.ODX", "The signal has no points"},
+        {"correlate in.SDX --with b.SDX --period fortnight -o out.ODX", "Unknown period \"fortnight\""},
+        {"correlate in.SDX --with b.SDX --period day --length 0 -o out.ODX", "The period length must be at least 1"},
     };
     for (const Case& c : cases) {
         const wstest::CliRun r = Cli(c.args);
