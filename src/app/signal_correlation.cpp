@@ -29,7 +29,9 @@ TCorrelationResult CorrelateSignalCharts(const TCorrelationRequest& request) {
     TCorrelationResult out;
     const TSignalActionTarget& target = request.Target;
     CheckSecondSignalTarget(target, request.With, request.WithDocument);
-    if (request.Period && request.Period->Value < 1) throw Error("The period length must be at least 1");
+    // A whole-span period has no length (the period frame gives it 0).
+    if (request.Period && request.Period->Type != TTimePeriodType::tpWhole && request.Period->Value < 1)
+        throw Error("The period length must be at least 1");
     if (target.Document) {
         Compute(*target.Document, request, out);
         return out;

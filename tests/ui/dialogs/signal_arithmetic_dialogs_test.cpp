@@ -22,6 +22,7 @@
 #include "project/single_file_project.h"
 #include "support/workbench_fixture.h"
 #include "ui/charts/signal_chart_window.h"
+#include "ui/dialogs/period_frame.h"
 #include "ui/dialogs/signal_arithmetic_dialogs.h"
 #include "ui/dialogs/signal_arithmetic_flow.h"
 #include "ui/main/command_table.h"
@@ -220,6 +221,7 @@ private slots:
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Signal Correlation"));
             QVERIFY(!dialog->OkButton()->isEnabled() || dialog->SignalBox()->PListBox()->currentRow() >= 0);
             dialog->SignalBox()->PListBox()->setCurrentRow(0);
+            dialog->Period()->SetPeriod({TTimePeriodType::tpWhole, 0});
             dialog->OkButton()->click();
         };
         f.Trigger(Cmd::OpCorrelation);
@@ -230,6 +232,9 @@ private slots:
         // The doubled signal: Pearson's r is 1.
         QVERIFY2(QString::fromStdString(corr->Description()).contains(QStringLiteral("Pearson's r 1.0000")),
                  corr->Description().c_str());
+        // The dialog's period reaches the computation: the whole span gives one point per coefficient.
+        QCOMPARE(corr->PointCount(3), 1);
+        QCOMPARE(corr->PointArray(3).Points()[0].Value, 1.0);
     }
 };
 
