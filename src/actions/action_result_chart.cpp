@@ -42,15 +42,29 @@ std::unique_ptr<TSignalChartData> MakeActionResultChart(const TActionSignal& inp
     chart->AddSignal(std::move(definition));
     chart->AddSignal(std::move(diff));
 
-    const size_t count = values.size();
-    ArrayOfSignalPoint& result = chart->PointArray(0);
-    ArrayOfSignalPoint& difference = chart->PointArray(1);
-    result.Reserve(static_cast<int32_t>(count));
-    difference.Reserve(static_cast<int32_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-        const double v = layout.RoundValues ? RoundToStep(decimals, 1, values[i]) : values[i];
-        result.Add(input.Numbers[i], v, input.Times[i]);
-        difference.Add(input.Numbers[i], v - input.Values[i], input.Times[i]);
+    // Both arrays are sized once and written in one pass: a 10-million-point result is 480 MB.
+    const int32_t count = static_cast<int32_t>(values.size());
+    ArrayOfSignalPoint& resultArray = chart->PointArray(0);
+    ArrayOfSignalPoint& differenceArray = chart->PointArray(1);
+    resultArray.SetCountUninitialised(count);
+    differenceArray.SetCountUninitialised(count);
+    SignalPoint* result = resultArray.data();
+    SignalPoint* difference = differenceArray.data();
+    const double* y = values.data();
+    const double* x = input.Values.data();
+    const TDateTime* t = input.Times.data();
+    const int32_t* number = input.Numbers.data();
+    if (layout.RoundValues) {
+        for (int32_t i = 0; i < count; ++i) {
+            const double v = RoundToStep(decimals, 1, y[i]);
+            result[i] = MakePoint(number[i], v, t[i]);
+            difference[i] = MakePoint(number[i], v - x[i], t[i]);
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            result[i] = MakePoint(number[i], y[i], t[i]);
+            difference[i] = MakePoint(number[i], y[i] - x[i], t[i]);
+        }
     }
 
     THistoryList& history = chart->OperationHistory();

@@ -25,6 +25,7 @@
 #include "ui/dialogs/signal_definition_editor_form.h"
 #include "ui/dialogs/signal_filter_flow.h"
 #include "ui/dialogs/mooring_line_dialog.h"
+#include "ui/dialogs/signal_arithmetic_flow.h"
 #include "ui/main/file_reader_child.h"
 #include "ui/main/help_documents.h"
 #include "ui/main/my_project_frame.h"
@@ -110,12 +111,23 @@ void TMainForm::BuildCommands() {
             }
         });
     };
+    auto arithmeticEntry = [this](QMenu* m, const QString& caption, TSignalArithmeticCommand command) {
+        QAction* a = m->addAction(caption);
+        a->setObjectName(SignalArithmeticActionName(command));
+        connect(a, &QAction::triggered, this, [this, command] {
+            try {
+                RunSignalArithmetic(*this, command);
+            } catch (const std::exception& e) {
+                ui_->ShowMessage({"Error", e.what(), MessageType::Error});
+            }
+        });
+    };
     QMenu* moving = filter->addMenu(QStringLiteral("Moving Average"));
     filterEntry(moving, QStringLiteral("Central"), TSignalFilterCommand::MovingAverageCentral);
     filterEntry(moving, QStringLiteral("Previous"), TSignalFilterCommand::MovingAveragePrevious);
     QMenu* derivative = filter->addMenu(QStringLiteral("Derivative"));
-    notBuilt(derivative, QStringLiteral("2 Point (ROC)"), QStringLiteral("Derivatives"));
-    notBuilt(derivative, QStringLiteral("8 Point"), QStringLiteral("Derivatives"));
+    arithmeticEntry(derivative, QStringLiteral("2 Point (ROC)"), TSignalArithmeticCommand::RateOfChange);
+    arithmeticEntry(derivative, QStringLiteral("8 Point"), TSignalArithmeticCommand::Derivative);
     auto heartEntry = [this](QMenu* m, const QString& caption, THeartCommand command) {
         QAction* a = m->addAction(caption);
         a->setObjectName(HeartCommandName(command));
@@ -141,12 +153,12 @@ void TMainForm::BuildCommands() {
     filterEntry(high, QStringLiteral("Kaiser"), TSignalFilterCommand::KaiserHighPass);
     filterEntry(digital, QStringLiteral("Band Pass"), TSignalFilterCommand::ButterworthBandPass);
     QMenu* processing = filter->addMenu(QStringLiteral("Signal Processing"));
-    notBuilt(processing, QStringLiteral("Average"), QStringLiteral("Signal processing"));
+    arithmeticEntry(processing, QStringLiteral("Average"), TSignalArithmeticCommand::Average);
     filterEntry(processing, QStringLiteral("Round off"), TSignalFilterCommand::RoundOff);
-    notBuilt(processing, QStringLiteral("Scale"), QStringLiteral("Signal processing"));
+    arithmeticEntry(processing, QStringLiteral("Scale"), TSignalArithmeticCommand::Scale);
     filterEntry(processing, QStringLiteral("Single Spike Filter"), TSignalFilterCommand::SingleSpikeFilter);
     filterEntry(processing, QStringLiteral("Smoothing"), TSignalFilterCommand::Smoothing);
-    notBuilt(processing, QStringLiteral("Square"), QStringLiteral("Signal processing"));
+    arithmeticEntry(processing, QStringLiteral("Square"), TSignalArithmeticCommand::Square);
     auto analysisEntry = [this](QMenu* m, const QString& caption, const QString& name, bool (*run)(TMainForm&)) {
         QAction* a = m->addAction(caption);
         a->setObjectName(name);
@@ -252,6 +264,11 @@ void TMainForm::Run(Cmd id) {
             case Cmd::EventSearch: RunOperationFlow("Event search", [this] { PatternAutoSearch(*this); }); break;
             case Cmd::Statistics: CreateStatisticsChart(); break;
             case Cmd::OverlayChart: CreateOverlayChartFlow(*this); break;
+            case Cmd::OpAdd: RunSignalArithmetic(*this, TSignalArithmeticCommand::Add); break;
+            case Cmd::OpSubtract: RunSignalArithmetic(*this, TSignalArithmeticCommand::Subtract); break;
+            case Cmd::OpMultiply: RunSignalArithmetic(*this, TSignalArithmeticCommand::Multiply); break;
+            case Cmd::OpDivide: RunSignalArithmetic(*this, TSignalArithmeticCommand::Divide); break;
+            case Cmd::OpCorrelation: RunSignalArithmetic(*this, TSignalArithmeticCommand::Correlation); break;
             case Cmd::PatternAnalysis: PatternAnalysis(); break;
             case Cmd::TemplateSearch: PatternTemplateSearch(); break;
             case Cmd::MultiPatternChart: NewMultiPatternChart(); break;
