@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "numerics/sort_key.h"
+
 namespace ws {
 
 namespace {
@@ -22,11 +24,8 @@ double Mean(std::span<const double> v) {
     return s / static_cast<double>(v.size());
 }
 
-// Unsigned keys in the order of the doubles; -0 and 0 share a key.
-inline uint64_t OrderKey(double v) {
-    const auto u = std::bit_cast<uint64_t>(v + 0.0);
-    return (u & 0x8000000000000000ULL) ? ~u : u | 0x8000000000000000ULL;
-}
+// -0 and 0 share a key.
+inline uint64_t OrderKey(double v) { return SortKeyOf(v + 0.0); }
 
 struct KeyedIndex {
     uint64_t Key;

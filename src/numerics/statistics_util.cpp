@@ -6,27 +6,11 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "numerics/sort_key.h"
 
 namespace ws {
 
 namespace {
-
-constexpr uint64_t SignBit = 0x8000000000000000ULL;
-
-// Maps a double onto an unsigned key whose order is the numeric order (-0 just before +0; NaNs at the
-// ends), so the sort is a total order even with NaNs in the data.
-inline uint64_t KeyOf(double d) {
-    uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return (u & SignBit) ? ~u : (u | SignBit);
-}
-
-inline double FromKey(uint64_t k) {
-    uint64_t u = (k & SignBit) ? (k & ~SignBit) : ~k;
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
 
 // Most significant digit bucket sort over the bits in which the keys differ: one counting pass
 // spreads the keys over up to 2^16 buckets by their offset from the smallest key; buckets that still
@@ -93,11 +77,11 @@ void TStatisticsUtil::ResetStatistics() {
 void TStatisticsUtil::SortValues(std::span<const double> values) {
     const size_t n = values.size();
     keys_.resize(n);
-    for (size_t i = 0; i < n; ++i) keys_[i] = KeyOf(values[i]);
+    for (size_t i = 0; i < n; ++i) keys_[i] = SortKeyOf(values[i]);
     keysTmp_.resize(n);
     SortKeys(keys_.data(), keysTmp_.data(), n);
     sorted_.resize(n);
-    for (size_t i = 0; i < n; ++i) sorted_[i] = FromKey(keys_[i]);
+    for (size_t i = 0; i < n; ++i) sorted_[i] = ValueOfSortKey(keys_[i]);
 }
 
 void TStatisticsUtil::ComputeSpread(long double mean) {

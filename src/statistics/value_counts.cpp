@@ -6,29 +6,14 @@
 #include <cstring>
 #include <numeric>
 
+#include "numerics/sort_key.h"
 #include "numerics/statistics_util.h"
 
 namespace ws {
 
 namespace {
 
-constexpr uint64_t SignBit = 0x8000000000000000ULL;
-
-// An unsigned key in the values' numeric order (-0 just before +0), as the statistics kernel sorts.
-// No finite value maps to 0, which marks an empty slot.
-inline uint64_t KeyOf(double d) {
-    uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return (u & SignBit) ? ~u : (u | SignBit);
-}
-
-inline double FromKey(uint64_t k) {
-    uint64_t u = (k & SignBit) ? (k & ~SignBit) : ~k;
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-
+// Keys are SortKeyOf the values: no finite value maps to 0, which marks an empty slot.
 inline size_t Slot(uint64_t key, int bits) {
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
 }
@@ -112,7 +97,7 @@ bool TValueCounts::Build(std::span<const double> values, size_t maxDistinct) {
         if (!(mn <= v)) mn = v;
         if (!(mx >= v)) mx = v;
         if (&v != values.data()) sum += v;
-        const uint64_t key = KeyOf(v);
+        const uint64_t key = SortKeyOf(v);
         if (key == last) {
             ++run;
             continue;
@@ -131,7 +116,7 @@ bool TValueCounts::Build(std::span<const double> values, size_t maxDistinct) {
     distinct_.reserve(pairs.size());
     counts_.reserve(pairs.size());
     for (const auto& [key, count] : pairs) {
-        distinct_.push_back(FromKey(key));
+        distinct_.push_back(ValueOfSortKey(key));
         counts_.push_back(count);
         total_ += count;
     }
@@ -152,13 +137,13 @@ bool TValueCounts::BuildBySorting(std::span<const double> values) {
         if (!(mn <= v)) mn = v;
         if (!(mx >= v)) mx = v;
         if (&v != values.data()) sum += v;
-        keys_.push_back(KeyOf(v));
+        keys_.push_back(SortKeyOf(v));
     }
     std::sort(keys_.begin(), keys_.end());
     for (size_t i = 0; i < keys_.size();) {
         size_t j = i + 1;
         while (j < keys_.size() && keys_[j] == keys_[i]) ++j;
-        distinct_.push_back(FromKey(keys_[i]));
+        distinct_.push_back(ValueOfSortKey(keys_[i]));
         counts_.push_back(static_cast<int64_t>(j - i));
         i = j;
     }
