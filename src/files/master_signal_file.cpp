@@ -6,7 +6,6 @@
 #include <vector>
 
 
-#include "core/large_pages.h"
 #include "core/user_interface.h"
 #include "model/signal_definition_manager.h"
 
@@ -123,7 +122,6 @@ void TMasterSignalFile::ReadPoints(tBinaryStream& s, uint8_t version) {
         auto array = std::make_unique<ArrayOfSignalPoint>(count);
         array->SetCountUninitialised(count);
         SignalPoint* out = array->data();
-        AdviseLargePages(out, static_cast<size_t>(count) * kPointBytes);
         if (version >= 2) {
             // Straight from the file into the array, slice by slice.
             for (int32_t done = 0; done < count;) {

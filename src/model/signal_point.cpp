@@ -6,11 +6,25 @@
 #include <cstring>
 #include <limits>
 
+#include "core/large_pages.h"
+
 namespace ws {
+
+namespace {
+
+// A block about to be filled from start to end: large ones get 2 MiB pages, so filling a fresh
+// 10-million-point array takes a few hundred page faults instead of sixty thousand.
+std::unique_ptr<SignalPoint[]> NewBlock(int32_t capacity) {
+    auto block = std::make_unique_for_overwrite<SignalPoint[]>(capacity);
+    AdviseLargePages(block.get(), sizeof(SignalPoint) * static_cast<size_t>(capacity));
+    return block;
+}
+
+} // namespace
 
 ArrayOfSignalPoint::ArrayOfSignalPoint(int32_t capacity) {
     capacity_ = capacity > 0 ? capacity : 1;
-    items_ = std::make_unique_for_overwrite<SignalPoint[]>(capacity_);
+    items_ = NewBlock(capacity_);
 }
 
 ArrayOfSignalPoint::ArrayOfSignalPoint(std::unique_ptr<SignalPoint[]> block, int32_t count)
@@ -23,7 +37,7 @@ ArrayOfSignalPoint::ArrayOfSignalPoint(std::unique_ptr<SignalPoint[]> block, int
 }
 
 ArrayOfSignalPoint::ArrayOfSignalPoint(const ArrayOfSignalPoint& other)
-    : items_(std::make_unique_for_overwrite<SignalPoint[]>(std::max(other.count_, 1))),
+    : items_(NewBlock(std::max(other.count_, 1))),
       capacity_(std::max(other.count_, 1)), count_(other.count_) {
     if (count_) std::memcpy(items_.get(), other.items_.get(), sizeof(SignalPoint) * count_);
 }
@@ -40,7 +54,7 @@ int32_t ArrayOfSignalPoint::NextCapacity() const {
 }
 
 void ArrayOfSignalPoint::Grow(int32_t newCapacity) {
-    auto block = std::make_unique_for_overwrite<SignalPoint[]>(newCapacity);
+    auto block = NewBlock(newCapacity);
     if (count_) std::memcpy(block.get(), items_.get(), sizeof(SignalPoint) * count_);
     items_ = std::move(block);
     capacity_ = newCapacity;
