@@ -14,7 +14,7 @@
 #include "charts/signal_document.h"
 #include "files/file_kind.h"
 #include "support/workbench_fixture.h"
-#include "ui/charts/document_chart_window.h"
+#include "ui/charts/overlay_chart_window.h"
 #include "ui/charts/signal_chart_window.h"
 #include "ui/dialogs/heart_tools_flow.h"
 #include "ui/dialogs/pulse_detection_dialog.h"
@@ -51,7 +51,7 @@ struct HeartBench {
     }
     // The overlay chart window opened last, active.
     TSignalDocument* Overlay() {
-        const auto windows = WindowsOf<TDocumentChartWindow>(w);
+        const auto windows = WindowsOf<TOverlayChartWindow>(w);
         if (windows.isEmpty() || w.ActiveChartWindow() != windows.last()) return nullptr;
         auto* d = dynamic_cast<TSignalDocument*>(windows.last()->GetDocument());
         return d && d->Kind() == TFileKind::ODX ? d : nullptr;
