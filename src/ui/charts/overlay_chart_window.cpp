@@ -230,7 +230,11 @@ QStringList TOverlayChartWindow::TableRow(int row) const {
     return table_->Rows[static_cast<size_t>(row)];
 }
 
-void TOverlayChartWindow::OnCursorMoved(int, double) { RefreshTable(); }
+void TOverlayChartWindow::OnCursorMoved(int, double time) {
+    RefreshTable();
+    // An open mooring-line view shows the line at the cursor's instant.
+    if (auto* view = findChild<TMooringLineView*>(); view && view->isVisible()) view->SetTime(time);
+}
 
 void TOverlayChartWindow::RefreshTable() {
     if (!table_) return;
