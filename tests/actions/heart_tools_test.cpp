@@ -13,7 +13,9 @@
 #include "core/errors.h"
 #include "model/signal_definition_manager.h"
 #include "operations/operation_history.h"
+#include "support/signal_values.h"
 
+using wstest::SignalValues;
 using namespace ws;
 
 namespace {
@@ -48,12 +50,6 @@ std::vector<double> Markers(const std::vector<double>& values, int64_t block, do
     std::vector<double> out(values.size(), -1);
     DetectPulses(values, block, limit, out);
     return out;
-}
-
-std::vector<double> Values(const TSignalDocument& c, int32_t signal) {
-    std::vector<double> v;
-    for (const SignalPoint& p : c.PointArray(signal).Points()) v.push_back(p.Value);
-    return v;
 }
 
 // Worked by hand from the block's mean m, maximum M and h = m + (M - m) p.
@@ -204,8 +200,8 @@ TEST(HeartCharts, PulseDetectionChartHasCountsDiffTagsAndHistory) {
     EXPECT_EQ(chart->Definition(0)->UnitName(), "Point count");
     EXPECT_EQ(chart->Definition(0)->Decimals, 0);
     EXPECT_EQ(chart->Definition(1)->Description, "Diff");
-    EXPECT_EQ(Values(*chart, 0), (std::vector<double>{0, 0, 0, 1, 0, 0}));
-    EXPECT_EQ(Values(*chart, 1), (std::vector<double>{0, 0, -10, -9, -10, 0}));
+    EXPECT_EQ(SignalValues(*chart, 0), (std::vector<double>{0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(SignalValues(*chart, 1), (std::vector<double>{0, 0, -10, -9, -10, 0}));
     EXPECT_EQ(chart->Header0()->HeaderNumber34, 6);
     EXPECT_EQ(chart->Header0()->HeaderNumber33, 6);
     const THistoryList& h = chart->OperationHistory();
@@ -225,11 +221,11 @@ TEST(HeartCharts, OverlayChartsOfBeatsAndBursts) {
     EXPECT_EQ(bpm->Definition(0)->UnitName(), "Beats Per Minute");
     EXPECT_EQ(bpm->Definition(1)->Description, "Pulses");
     // Block 0..2: pulses at 0 s and 2 s, 1 / (2 / 60) = 30; block 3..5: one pulse.
-    const std::vector<double> rates = Values(*bpm, 0);
+    const std::vector<double> rates = SignalValues(*bpm, 0);
     ASSERT_EQ(rates.size(), 2u);
     EXPECT_NEAR(rates[0], 30, 1e-9);
     EXPECT_EQ(rates[1], 60);
-    EXPECT_EQ(Values(*bpm, 1), (std::vector<double>{2, 1}));
+    EXPECT_EQ(SignalValues(*bpm, 1), (std::vector<double>{2, 1}));
     EXPECT_EQ(bpm->Point(0, 1).Number, 2);  // the sample number of the block's first point
     EXPECT_EQ(bpm->OperationHistory()[1].Text, "Beat Per Minute: block length 3 points");
 

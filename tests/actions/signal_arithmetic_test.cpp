@@ -17,7 +17,9 @@
 #include "files/file_kind.h"
 #include "model/signal_definition_manager.h"
 #include "operations/operation_history.h"
+#include "support/signal_values.h"
 
+using wstest::SignalValues;
 using namespace ws;
 
 namespace {
@@ -45,12 +47,6 @@ std::unique_ptr<TSignalChartData> Chart(const std::vector<double>& values, const
     return c;
 }
 
-std::vector<double> Values(const TSignalDocument& c, int32_t signal) {
-    std::vector<double> v;
-    for (const SignalPoint& p : c.PointArray(signal).Points()) v.push_back(p.Value);
-    return v;
-}
-
 TArithmeticParameters Op(TArithmeticOp op, TAlignMode align = TAlignMode::LastValue) {
     TArithmeticParameters p;
     p.Op = op;
@@ -63,7 +59,7 @@ TEST(SignalArithmetic, SubtractingItselfGivesZeros) {
     const TActionSignal s = TakeActionSignal(*a, 0);
     for (TAlignMode m : {TAlignMode::MatchTime, TAlignMode::LastValue, TAlignMode::Interpolate}) {
         const TArithmeticOutcome out = ArithmeticChart(s, s, Op(TArithmeticOp::Subtract, m));
-        EXPECT_EQ(Values(*out.Chart, 0), (std::vector<double>{0, 0, 0, 0})) << static_cast<int>(m);
+        EXPECT_EQ(SignalValues(*out.Chart, 0), (std::vector<double>{0, 0, 0, 0})) << static_cast<int>(m);
     }
 }
 
@@ -73,12 +69,12 @@ TEST(SignalArithmetic, AddingASignalThatStartsLater) {
     auto b = Chart({10, 20, 30}, "Celsius", {2, 3, 4});
     const TActionSignal sa = TakeActionSignal(*a, 0), sb = TakeActionSignal(*b, 0);
     TArithmeticOutcome out = ArithmeticChart(sa, sb, Op(TArithmeticOp::Add, TAlignMode::Interpolate));
-    EXPECT_EQ(Values(*out.Chart, 0), (std::vector<double>{1, 2, 13, 24, 35}));
+    EXPECT_EQ(SignalValues(*out.Chart, 0), (std::vector<double>{1, 2, 13, 24, 35}));
     out = ArithmeticChart(sa, sb, Op(TArithmeticOp::Add, TAlignMode::LastValue));
-    EXPECT_EQ(Values(*out.Chart, 0), (std::vector<double>{11, 12, 13, 24, 35}));
+    EXPECT_EQ(SignalValues(*out.Chart, 0), (std::vector<double>{11, 12, 13, 24, 35}));
     EXPECT_EQ(out.Chart->Definition(0)->Description, "Add Signals");
     // "Diff": result minus input.
-    EXPECT_EQ(Values(*out.Chart, 1), (std::vector<double>{10, 10, 10, 20, 30}));
+    EXPECT_EQ(SignalValues(*out.Chart, 1), (std::vector<double>{10, 10, 10, 20, 30}));
     const THistoryList& h = out.Chart->OperationHistory();
     ASSERT_EQ(h.size(), 2u);
     EXPECT_EQ(h[0].Text, "Created a Signal Chart");
@@ -91,9 +87,9 @@ TEST(SignalArithmetic, AbsoluteDifferenceAndProductUnit) {
     const TActionSignal sa = TakeActionSignal(*a, 0), sb = TakeActionSignal(*b, 0);
     TArithmeticParameters p = Op(TArithmeticOp::Subtract);
     p.AbsoluteDifference = true;
-    EXPECT_EQ(Values(*ArithmeticChart(sa, sb, p).Chart, 0), (std::vector<double>{2, 3}));
+    EXPECT_EQ(SignalValues(*ArithmeticChart(sa, sb, p).Chart, 0), (std::vector<double>{2, 3}));
     const TArithmeticOutcome m = ArithmeticChart(sa, sb, Op(TArithmeticOp::Multiply));
-    EXPECT_EQ(Values(*m.Chart, 0), (std::vector<double>{3, 10}));
+    EXPECT_EQ(SignalValues(*m.Chart, 0), (std::vector<double>{3, 10}));
     EXPECT_EQ(m.Chart->Definition(0)->UnitName(), sa.Definition->UnitName() + "\u00b7" + sb.Definition->UnitName());
     EXPECT_EQ(m.Chart->Definition(1)->UnitName(), m.Chart->Definition(0)->UnitName());
 }
@@ -120,7 +116,7 @@ TEST(SignalArithmetic, DivideModesAndUnits) {
         p.Mode = c.mode;
         p.RatioUnit = c.unit;
         const TArithmeticOutcome out = ArithmeticChart(TakeActionSignal(*a, 0), TakeActionSignal(*b, 0), p);
-        EXPECT_DOUBLE_EQ(Values(*out.Chart, 0)[0], c.expected) << c.unitName;
+        EXPECT_DOUBLE_EQ(SignalValues(*out.Chart, 0)[0], c.expected) << c.unitName;
         EXPECT_EQ(out.Chart->Definition(0)->UnitName(), c.unitName);
     }
     // Different units: the normal mode and the chosen unit, whatever mode was asked for.
@@ -130,7 +126,7 @@ TEST(SignalArithmetic, DivideModesAndUnits) {
     p.ResultUnit = SignalDefinitionManager().BuiltInUnit("Second");
     const TArithmeticOutcome out = ArithmeticChart(TakeActionSignal(*a, 0), TakeActionSignal(*m, 0), p);
     EXPECT_EQ(out.ModeApplied, TDivideMode::Normal);
-    EXPECT_DOUBLE_EQ(Values(*out.Chart, 0)[0], -0.5);
+    EXPECT_DOUBLE_EQ(SignalValues(*out.Chart, 0)[0], -0.5);
     EXPECT_EQ(out.Chart->Definition(0)->UnitName(), "Second");
 }
 
@@ -140,7 +136,7 @@ TEST(SignalArithmetic, ZeroDenominatorsKeepThePreviousResult) {
     auto b = Chart({0, 2, 0, 0, 4});
     const TArithmeticOutcome out =
         ArithmeticChart(TakeActionSignal(*a, 0), TakeActionSignal(*b, 0), Op(TArithmeticOp::Divide, TAlignMode::MatchTime));
-    EXPECT_EQ(Values(*out.Chart, 0), (std::vector<double>{0, 3, 3, 3, 2}));
+    EXPECT_EQ(SignalValues(*out.Chart, 0), (std::vector<double>{0, 3, 3, 3, 2}));
     EXPECT_EQ(out.ZeroDenominators, 3);
     EXPECT_NE(out.Chart->OperationHistory().back().Text.find("3 point(s) with a zero denominator kept the previous value"),
               std::string::npos);
@@ -148,7 +144,7 @@ TEST(SignalArithmetic, ZeroDenominatorsKeepThePreviousResult) {
     auto late = Chart({2}, "Celsius", {100});
     const TArithmeticOutcome none = ArithmeticChart(TakeActionSignal(*a, 0), TakeActionSignal(*late, 0),
                                                     Op(TArithmeticOp::Divide, TAlignMode::MatchTime));
-    for (double v : Values(*none.Chart, 0)) EXPECT_EQ(v, 0);
+    for (double v : SignalValues(*none.Chart, 0)) EXPECT_EQ(v, 0);
 }
 
 TEST(SignalArithmetic, EmptySecondSignalLeavesTheValues) {
@@ -156,7 +152,7 @@ TEST(SignalArithmetic, EmptySecondSignalLeavesTheValues) {
     auto b = Chart({});
     const TArithmeticOutcome out =
         ArithmeticChart(TakeActionSignal(*a, 0), TakeActionSignal(*b, 0), Op(TArithmeticOp::Multiply));
-    EXPECT_EQ(Values(*out.Chart, 0), (std::vector<double>{1, 2}));
+    EXPECT_EQ(SignalValues(*out.Chart, 0), (std::vector<double>{1, 2}));
     EXPECT_EQ(out.Chart->Definition(0)->UnitName(), "Celsius");
 }
 
@@ -166,13 +162,13 @@ TEST(SignalTransform, ScaleSquareAndRefusals) {
     TTransformParameters p;
     p.Scale.Offset = 1;
     p.Scale.Factor = -2;
-    EXPECT_EQ(Values(*TransformChart(s, p), 0), (std::vector<double>{0, -6, -10}));
+    EXPECT_EQ(SignalValues(*TransformChart(s, p), 0), (std::vector<double>{0, -6, -10}));
     p.Scale.Divide = true;
     p.Scale.Absolute = true;
     p.Scale.Unit = SignalDefinitionManager().BuiltInUnit("Meter");
     p.Scale.Decimals = 3;
     auto scaled = TransformChart(s, p);
-    EXPECT_EQ(Values(*scaled, 0), (std::vector<double>{0, 1.5, 2.5}));
+    EXPECT_EQ(SignalValues(*scaled, 0), (std::vector<double>{0, 1.5, 2.5}));
     EXPECT_EQ(scaled->Definition(0)->UnitName(), "Meter");
     EXPECT_EQ(scaled->Definition(0)->Decimals, 3);
     EXPECT_EQ(scaled->Definition(0)->Description, "Scale Filter");
@@ -188,7 +184,7 @@ TEST(SignalTransform, ScaleSquareAndRefusals) {
     TTransformParameters sq;
     sq.Op = TTransformOp::Square;
     auto squared = TransformChart(s, sq);
-    EXPECT_EQ(Values(*squared, 0), (std::vector<double>{1, 4, 16}));
+    EXPECT_EQ(SignalValues(*squared, 0), (std::vector<double>{1, 4, 16}));
     EXPECT_EQ(squared->Definition(0)->UnitName(), "Celsius\u00b7Celsius");
 }
 
@@ -201,7 +197,7 @@ TEST(SignalTransform, AverageBlocksMakeOneSignal) {
     auto avg = TransformChart(s, p);
     ASSERT_EQ(avg->ArrayCount(), 1);
     EXPECT_EQ(avg->Definition(0)->Description, "Average");
-    EXPECT_EQ(Values(*avg, 0), (std::vector<double>{2.5, 6.5, 9.5}));
+    EXPECT_EQ(SignalValues(*avg, 0), (std::vector<double>{2.5, 6.5, 9.5}));
     EXPECT_EQ(avg->Point(0, 1).Number, 5);
     EXPECT_DOUBLE_EQ(avg->Point(0, 2).Time, s.Times[8]);
     EXPECT_EQ(avg->Header0()->HeaderNumber33, 4);
@@ -209,7 +205,7 @@ TEST(SignalTransform, AverageBlocksMakeOneSignal) {
     EXPECT_EQ(avg->OperationHistory().back().Text, "Average: mean of blocks of 4 points, 3 point(s)");
     // A given block overrides the tag; 0 is the whole signal.
     p.Block = 0;
-    EXPECT_EQ(Values(*TransformChart(s, p), 0), (std::vector<double>{5.5}));
+    EXPECT_EQ(SignalValues(*TransformChart(s, p), 0), (std::vector<double>{5.5}));
     p.Block = -1;
     EXPECT_THROW(TransformChart(s, p), Error);
 }
@@ -220,7 +216,7 @@ TEST(SignalTransform, RateOfChangeAndDerivative) {
     const TActionSignal s = TakeActionSignal(*a, 0);
     TTransformParameters p;
     p.Op = TTransformOp::RateOfChange;
-    const std::vector<double> roc = Values(*TransformChart(s, p), 0);
+    const std::vector<double> roc = SignalValues(*TransformChart(s, p), 0);
     EXPECT_EQ(roc[0], 0);
     // Day numbers near 44,000 hold times to about 1e-11 day: the minutes between points to 1e-8 relative.
     EXPECT_NEAR(roc[1], 2, 1e-6);
@@ -228,7 +224,7 @@ TEST(SignalTransform, RateOfChangeAndDerivative) {
     EXPECT_EQ(roc[3], 0);  // the same time: 0 / 100,000,000
     p.Op = TTransformOp::Derivative;
     auto c = Chart({8, 8, 8, 8, 8, 8});
-    EXPECT_EQ(Values(*TransformChart(TakeActionSignal(*c, 0), p), 0), (std::vector<double>{2, 3, 3, 2, 0, 0}));
+    EXPECT_EQ(SignalValues(*TransformChart(TakeActionSignal(*c, 0), p), 0), (std::vector<double>{2, 3, 3, 2, 0, 0}));
 }
 
 TEST(SignalCorrelation, SevenSeriesAndCoefficients) {

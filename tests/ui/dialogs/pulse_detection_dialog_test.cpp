@@ -13,6 +13,7 @@
 #include "actions/heart_tools.h"
 #include "charts/signal_document.h"
 #include "files/file_kind.h"
+#include "support/signal_values.h"
 #include "support/workbench_fixture.h"
 #include "ui/charts/overlay_chart_window.h"
 #include "ui/charts/signal_chart_window.h"
@@ -20,17 +21,12 @@
 #include "ui/dialogs/pulse_detection_dialog.h"
 #include "ui/main/command_table.h"
 
+using wstest::SignalValues;
 using namespace ws;
 using namespace ws::ui;
 using wstest::WindowsOf;
 
 namespace {
-
-std::vector<double> Values(const TSignalDocument& d, int32_t signal) {
-    std::vector<double> v;
-    for (const SignalPoint& p : d.PointArray(signal).Points()) v.push_back(p.Value);
-    return v;
-}
 
 // A workbench with a sample logger file open and its signal chart window active.
 struct HeartBench {
@@ -92,10 +88,10 @@ private slots:
         QCOMPARE(QString::fromStdString(out->Definition(1)->Description), QStringLiteral("Diff"));
         QCOMPARE(QString::fromStdString(out->Definition(0)->UnitName()), QStringLiteral("Point count"));
         // The kernel on the same values: the sample's first tag is 0, one block.
-        const std::vector<double> x = Values(*in, 0);
+        const std::vector<double> x = SignalValues(*in, 0);
         std::vector<double> expected(x.size());
         DetectPulses(x, 0, 0.5, expected);
-        QVERIFY(Values(*out, 0) == expected);
+        QVERIFY(SignalValues(*out, 0) == expected);
         QCOMPARE(QString::fromStdString(out->OperationHistory().back().Text),
                  QStringLiteral("Pulse Detection: pulse limit 50 %, block length whole signal"));
 

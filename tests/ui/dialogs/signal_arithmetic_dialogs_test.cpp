@@ -20,6 +20,7 @@
 #include "files/file_kind.h"
 #include "project/project_manager.h"
 #include "project/single_file_project.h"
+#include "support/signal_values.h"
 #include "support/workbench_fixture.h"
 #include "ui/charts/signal_chart_window.h"
 #include "ui/dialogs/period_frame.h"
@@ -29,17 +30,12 @@
 #include "ui/main/project_pickers.h"
 #include "ui/main/qt_util.h"
 
+using wstest::SignalValues;
 using namespace ws;
 using namespace ws::ui;
 using wstest::WindowsOf;
 
 namespace {
-
-std::vector<double> Values(const TSignalDocument& d, int32_t signal) {
-    std::vector<double> v;
-    for (const SignalPoint& p : d.PointArray(signal).Points()) v.push_back(p.Value);
-    return v;
-}
 
 // A workbench with a sample logger file open and its signal chart window active; the project also holds
 // "Twice.SDX", the source signal doubled at the same times, for the two-signal operations.
@@ -55,7 +51,7 @@ struct ArithmeticBench {
         source = charts.front();
         w.mdiArea()->setActiveSubWindow(source->SubWindow());
         const TSignalDocument& in = *source->Document();
-        x = Values(in, 0);
+        x = SignalValues(in, 0);
         TSignalChartData twice;
         twice.AddSignal(in.Definition(0)->Copy(true));
         twice.Headers().NewHeader();
@@ -125,7 +121,7 @@ private slots:
         QCOMPARE(out->Definition(0)->Description, std::string("Subtract Signals"));
         QCOMPARE(out->Definition(1)->Description, std::string("Diff"));
         // x - 2x at the same times.
-        const std::vector<double> y = Values(*out, 0);
+        const std::vector<double> y = SignalValues(*out, 0);
         QCOMPARE(y.size(), f.x.size());
         for (size_t i = 0; i < y.size(); ++i) QCOMPARE(y[i], -f.x[i]);
         QVERIFY(QString::fromStdString(out->OperationHistory().back().Text).contains(QStringLiteral("(Twice.SDX), alignment Match in Time")));
@@ -189,7 +185,7 @@ private slots:
         QVERIFY(out);
         QCOMPARE(out->Definition(0)->Description, std::string("Scale Filter"));
         QCOMPARE(out->Definition(0)->Decimals, 4);
-        const std::vector<double> y = Values(*out, 0);
+        const std::vector<double> y = SignalValues(*out, 0);
         for (size_t i = 0; i < y.size(); ++i) QCOMPARE(y[i], (f.x[i] + 1) / 2);
     }
 
@@ -202,7 +198,7 @@ private slots:
         TSignalDocument* sq = f.Result(windows);
         QVERIFY(sq);
         QCOMPARE(sq->Definition(0)->Description, std::string("Square"));
-        QCOMPARE(Values(*sq, 0).back(), f.x.back() * f.x.back());
+        QCOMPARE(SignalValues(*sq, 0).back(), f.x.back() * f.x.back());
         QCOMPARE(f.wb.a.DialogsSeen, dialogs);
 
         f.w.mdiArea()->setActiveSubWindow(f.source->SubWindow());

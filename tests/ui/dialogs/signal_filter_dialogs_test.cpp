@@ -18,6 +18,7 @@
 #include "charts/signal_document.h"
 #include "numerics/butterworth.h"
 #include "numerics/moving_average.h"
+#include "support/signal_values.h"
 #include "support/workbench_fixture.h"
 #include "ui/charts/chart_child.h"
 #include "ui/charts/signal_chart_window.h"
@@ -25,17 +26,12 @@
 #include "ui/dialogs/signal_filter_flow.h"
 #include "ui/main/qt_util.h"
 
+using wstest::SignalValues;
 using namespace ws;
 using namespace ws::ui;
 using wstest::WindowsOf;
 
 namespace {
-
-std::vector<double> Values(const TSignalDocument& d, int32_t signal) {
-    std::vector<double> v;
-    for (const SignalPoint& p : d.PointArray(signal).Points()) v.push_back(p.Value);
-    return v;
-}
 
 // A workbench with a sample logger file open; its signal chart window (depth or temperature, signal 0
 // of the logger file) is the active one.
@@ -100,7 +96,7 @@ private slots:
         QVERIFY(seen);
         TSignalDocument* out = f.Result("Low Pass Filter");
         QVERIFY(out);
-        const std::vector<double> x = Values(*in, 0), y = Values(*out, 0), diff = Values(*out, 1);
+        const std::vector<double> x = SignalValues(*in, 0), y = SignalValues(*out, 0), diff = SignalValues(*out, 1);
         QCOMPARE(y.size(), x.size());
         // The kernel on the same values, from rest (the sample's first tag is 0: one block).
         std::vector<double> expected(x.size());
@@ -183,10 +179,10 @@ private slots:
         f.Trigger(TSignalFilterCommand::MovingAverageCentral);
         TSignalDocument* out = f.Result("Moving Average Filter");
         QVERIFY(out);
-        const std::vector<double> x = Values(*f.source->Document(), 0);
+        const std::vector<double> x = SignalValues(*f.source->Document(), 0);
         std::vector<double> expected(x.size()), scratch;
         CentralMovingAverage(x, expected, 5, 2, scratch);
-        QCOMPARE(Values(*out, 0), expected);
+        QCOMPARE(SignalValues(*out, 0), expected);
     }
 
     void smoothingShowsTheResolutionAndWritesItsHistory() {
@@ -239,7 +235,7 @@ private slots:
         QCOMPARE(charts.size(), 2);
         TSignalDocument* out = charts.last()->Document();
         QCOMPARE(out->Definition(0)->Decimals, 1);
-        for (double v : Values(*out, 0)) QCOMPARE(std::fmod(std::fabs(v) * 2, 1.0), 0.0);
+        for (double v : SignalValues(*out, 0)) QCOMPARE(std::fmod(std::fabs(v) * 2, 1.0), 0.0);
     }
 
     void spikeFilterRefusesBadTextsWithTheirMessages() {
