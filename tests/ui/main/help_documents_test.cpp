@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <fstream>
@@ -90,6 +91,20 @@ private slots:
             QVERIFY(EnsureHelpPdfFrom(c.document, pdf, fs::path(), &error));
             QCOMPARE(Read(sidecar), builtInFingerprint);
         }
+    }
+
+    // Every picture the built-in manual shows is built in beside it; a missing one prints as a gap.
+    void builtInManualHasEveryPicture() {
+        QFile manual(QStringLiteral(":/help/manual.md"));
+        QVERIFY(manual.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(manual.readAll());
+        const QRegularExpression picture(QStringLiteral("!\\[[^\\]]*\\]\\(([^)\\s]+)\\)"));
+        int pictures = 0;
+        for (auto it = picture.globalMatch(text); it.hasNext(); ++pictures) {
+            const QString name = it.next().captured(1);
+            QVERIFY2(QFile::exists(QStringLiteral(":/help/") + name), qPrintable(name + " is not built in"));
+        }
+        QVERIFY(pictures > 0);
     }
 };
 
