@@ -199,6 +199,14 @@ void TMasterChartForm::AddNotBuiltTool(const QString& caption, const QString& wh
     a->setToolTip(NotBuiltTip(what));
 }
 
+QAction* TMasterChartForm::AddMenuTool(const QString& caption, QMenu* menu) {
+    QAction* a = toolBar_->addAction(caption);
+    a->setMenu(menu);
+    if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(a)))
+        button->setPopupMode(QToolButton::InstantPopup);
+    return a;
+}
+
 void TMasterChartForm::AddTools(const Tools& tools) {
     if (tools.Save) toolBar_->addAction(saveAction_);
     if (tools.History) toolBar_->addAction(QStringLiteral("Chart History"), this, &TMasterChartForm::ShowHistory);
@@ -210,18 +218,10 @@ void TMasterChartForm::AddTools(const Tools& tools) {
         ->setToolTip(QStringLiteral("Save the table as delimited text (CSV)"));
     toolBar_->addSeparator();
     toolBar_->addAction(QStringLiteral("Active Series"), this, &TMasterChartForm::ShowSeriesList);
-    auto* hgrid = new QToolButton(toolBar_);
-    hgrid->setText(QStringLiteral("Horizontal Gridlines"));
-    hgrid->setMenu(horizontalGridMenu_);
-    hgrid->setPopupMode(QToolButton::InstantPopup);
-    toolBar_->addWidget(hgrid);
-    verticalGridButton_ = new QToolButton(toolBar_);
-    verticalGridButton_->setText(QStringLiteral("Vertical Gridlines"));
-    verticalGridButton_->setMenu(verticalGridMenu_);
-    verticalGridButton_->setPopupMode(QToolButton::InstantPopup);
-    verticalGridButton_->setCheckable(true);
-    verticalGridButton_->setChecked(true);
-    toolBar_->addWidget(verticalGridButton_);
+    AddMenuTool(QStringLiteral("Horizontal Gridlines"), horizontalGridMenu_);
+    verticalGridAction_ = AddMenuTool(QStringLiteral("Vertical Gridlines"), verticalGridMenu_);
+    verticalGridAction_->setCheckable(true);
+    verticalGridAction_->setChecked(true);
     toolBar_->addAction(markerAction_);
     histogramAction_ = toolBar_->addAction(tools.HistogramCaption, this, &TMasterChartForm::ShowHistogram);
     histogramAction_->setToolTip(QStringLiteral("Histogram and data statistics of the values in view"));
@@ -332,7 +332,7 @@ void TMasterChartForm::SetVerticalGrid(VerticalGrid grid) {
         if (grid == VerticalGrid::Auto) plot_->TimeTicker()->SetAutomatic();
         else plot_->TimeTicker()->SetFixed(VerticalGridStep(grid));
     }
-    if (verticalGridButton_) verticalGridButton_->setChecked(grid != VerticalGrid::Off);
+    if (verticalGridAction_) verticalGridAction_->setChecked(grid != VerticalGrid::Off);
     plot_->replot();
 }
 

@@ -168,6 +168,9 @@ protected:
     };
     void AddTools(const Tools& tools);
     void AddNotBuiltTool(const QString& caption, const QString& what);
+    // A tool that opens menu: an action rather than a widget, so that the tool bar's overflow list shows it
+    // (as a submenu) when the window is too narrow for every tool.
+    QAction* AddMenuTool(const QString& caption, QMenu* menu);
     // Replaces the grid's rows; the scratch table file is (re)written on a worker thread.
     void SetTableSource(std::unique_ptr<IChartTableSource> source, const std::string& tablePrefix,
                         std::vector<struct TScratchColumn> columns);
@@ -229,7 +232,7 @@ private:
     QAction* hideTableAction_ = nullptr;
     QMenu* verticalGridMenu_ = nullptr;
     QMenu* horizontalGridMenu_ = nullptr;
-    QToolButton* verticalGridButton_ = nullptr;
+    QAction* verticalGridAction_ = nullptr;
     VerticalGrid verticalGrid_ = VerticalGrid::Auto;
     TableMode tableMode_ = TableMode::Full;
     int partialWidth_ = 260;

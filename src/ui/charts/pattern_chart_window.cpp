@@ -39,12 +39,7 @@ TPatternChartWindow::TPatternChartWindow(TMainForm& main, TPatternDocument* docu
          {std::tuple{QStringLiteral("Add Pattern"), addMenu_, QStringLiteral("Add an occurrence at the cursor")},
           std::tuple{QStringLiteral("Delete Pattern Type"), deleteMenu_,
                      QStringLiteral("Delete a pattern type with all its occurrences")}}) {
-        auto* button = new QToolButton(bar);
-        button->setText(caption);
-        button->setToolTip(tip);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        bar->addWidget(button);
+        AddMenuTool(caption, menu)->setToolTip(tip);
     }
     removeAction_ = bar->addAction(QStringLiteral("Remove Pattern Occurrence"), this,
                                    &TPatternChartWindow::RemoveSelectedOccurrence);

@@ -3,6 +3,8 @@
 // (rename a type, remove an occurrence, delete a type after "Confirm delete", add an occurrence by
 // hand, save, reopen) whose chart and history match the same edits made by the pattern editing core.
 #include <QMenu>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QtTest>
 
 #include <cmath>
@@ -142,6 +144,28 @@ private slots:
         QVERIFY(wstest::HistoryLines(saved.OperationHistory()) == wstest::HistoryLines(ref.OperationHistory()));
         // The editing entries name the chart's file.
         QCOMPARE(saved.OperationHistory().back().Source, (dir / "p.PSX").string());
+    }
+
+    // A narrow window lists the tools that do not fit in the tool bar's overflow menu, which shows
+    // actions but not widgets: every tool is a captioned action, and the menu tools carry their menu.
+    void everyToolReachableFromTheOverflowList() {
+        wstest::Workbench wb;
+        const fs::path dir = wb.root.parent_path();
+        wstest::WriteAlternatingEventChart(dir / "ev.ESX", 6);
+        wstest::SearchPatterns(wb.root, dir / "ev.ESX", dir / "p.PSX");
+        TPatternChartWindow* c = OpenPatternWindow(wb.w, dir / "p.PSX");
+        QVERIFY(c);
+        QToolBar* bar = c->findChild<QToolBar*>();
+        QVERIFY(bar);
+        QStringList menuTools;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator()) continue;
+            QVERIFY2(!qobject_cast<QWidgetAction*>(a), qPrintable(a->text()));
+            QVERIFY(!a->text().isEmpty());
+            if (a->menu()) menuTools << a->text();
+        }
+        for (const char* caption : {"Horizontal Gridlines", "Vertical Gridlines", "Add Pattern", "Delete Pattern Type"})
+            QVERIFY2(menuTools.contains(QString::fromLatin1(caption)), caption);
     }
 
     void anOverlapQuestionAnsweredCancelLeavesTheChart() {
