@@ -8,6 +8,10 @@
 #include "core/errors.h"
 #include "numerics/sort_key.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ws {
 
 namespace {
@@ -214,29 +218,42 @@ bool SpreadFromCounts(TStatisticsUtil& k, std::span<const double> values, long d
 }
 
 // The extremes as the loop "if (!(mn <= v)) mn = v" (and the same for the maximum) over the values
-// in their order finds them, in four independent lanes. False (mn and mx then not to be used) when a
+// in their order finds them, in independent lanes. False (mn and mx then not to be used) when a
 // value is not a number or an extreme is a zero: which zero, -0 or +0, such a loop keeps depends on the
 // order.
 bool Extremes(const double* x, size_t n, double& mn, double& mx) {
-    double lo[4] = {x[0], x[0], x[0], x[0]}, hi[4] = {x[0], x[0], x[0], x[0]};
-    bool nan = false;
     size_t i = 1;
-    for (; i + 4 <= n; i += 4)
-        for (size_t j = 0; j < 4; ++j) {
-            const double v = x[i + j];
-            lo[j] = v < lo[j] ? v : lo[j];
-            hi[j] = v > hi[j] ? v : hi[j];
-            nan |= v != v;
-        }
+    double lo = x[0], hi = x[0];
+    bool nan = !(x[0] == x[0]);
+#if defined(__SSE2__)
+    // v < lo ? v : lo is what minpd computes, lane by lane.
+    __m128d lo0 = _mm_set1_pd(x[0]), lo1 = lo0, hi0 = lo0, hi1 = lo0, odd = _mm_setzero_pd();
+    for (; i + 4 <= n; i += 4) {
+        const __m128d v0 = _mm_loadu_pd(x + i), v1 = _mm_loadu_pd(x + i + 2);
+        lo0 = _mm_min_pd(v0, lo0);
+        lo1 = _mm_min_pd(v1, lo1);
+        hi0 = _mm_max_pd(v0, hi0);
+        hi1 = _mm_max_pd(v1, hi1);
+        odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(v0, v0), _mm_cmpunord_pd(v1, v1)));
+    }
+    double l[4], h[4];
+    _mm_storeu_pd(l, lo0);
+    _mm_storeu_pd(l + 2, lo1);
+    _mm_storeu_pd(h, hi0);
+    _mm_storeu_pd(h + 2, hi1);
+    nan |= _mm_movemask_pd(odd) != 0;
+    lo = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+    hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+#endif
     for (; i < n; ++i) {
         const double v = x[i];
-        lo[0] = v < lo[0] ? v : lo[0];
-        hi[0] = v > hi[0] ? v : hi[0];
-        nan |= v != v;
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+        nan |= !(v == v);
     }
-    mn = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
-    mx = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
-    return !nan && x[0] == x[0] && mn != 0 && mx != 0;
+    mn = lo;
+    mx = hi;
+    return !nan && mn != 0 && mx != 0;
 }
 
 // An entry's energy weight, RoundHalfEven(gap / 2 * 86400): half the gap between its neighbours (or
@@ -252,30 +269,44 @@ inline long double HalfGapSeconds(double later, double earlier) {
 bool HalfGapSecondsFast(const double* t, size_t first, size_t end, double* w) {
     constexpr double magic = 6755399441055744.0;  // 1.5 * 2^52: rounds to an integer, half to even
     constexpr double clearOfHalf = 0.5 - 0x1p-20;
-    bool sound = true, nearHalf = false;
-    // Without branches on the data.
+    bool sound = true;
+    // Near a half the extended precision decides: an integer below 2^30 + 1 when sound, exact in a
+    // double.
+    auto nearHalf = [&](double later, double earlier) { return static_cast<double>(HalfGapSeconds(later, earlier)); };
     auto weight = [&](double later, double earlier) {
         const double g = (later - earlier) * 43200.0;
         const double r = (g + magic) - magic;
         sound &= (earlier > 0) & (later <= 2 * earlier) & (earlier <= 2 * later) & (std::fabs(g) < 1073741824.0);
-        nearHalf |= !(std::fabs(g - r) < clearOfHalf);
-        return r;
+        return std::fabs(g - r) < clearOfHalf ? r : nearHalf(later, earlier);
     };
     w[0] = weight(t[first + 1], t[first]);
-    for (size_t i = first + 1; i + 1 < end; ++i) w[i - first] = weight(t[i + 1], t[i - 1]);
-    w[end - 1 - first] = weight(t[end - 1], t[end - 2]);
-    if (!sound) return false;
-    if (nearHalf) {
-        // An integer below 2^30 + 1: exact in a double.
-        auto fix = [&](size_t k, double later, double earlier) {
-            const double g = (later - earlier) * 43200.0;
-            if (!(std::fabs(g - w[k]) < clearOfHalf)) w[k] = static_cast<double>(HalfGapSeconds(later, earlier));
-        };
-        fix(0, t[first + 1], t[first]);
-        for (size_t i = first + 1; i + 1 < end; ++i) fix(i - first, t[i + 1], t[i - 1]);
-        fix(end - 1 - first, t[end - 1], t[end - 2]);
+    size_t i = first + 1;
+#if defined(__SSE2__)
+    // The same steps two entries at a time.
+    const __m128d vMagic = _mm_set1_pd(magic), vSeconds = _mm_set1_pd(43200.0), vZero = _mm_setzero_pd(),
+                  vTwo = _mm_set1_pd(2.0), vLimit = _mm_set1_pd(1073741824.0), vClear = _mm_set1_pd(clearOfHalf),
+                  absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    __m128d vSound = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    for (; i + 2 < end; i += 2) {
+        const __m128d later = _mm_loadu_pd(t + i + 1), earlier = _mm_loadu_pd(t + i - 1);
+        const __m128d g = _mm_mul_pd(_mm_sub_pd(later, earlier), vSeconds);
+        const __m128d r = _mm_sub_pd(_mm_add_pd(g, vMagic), vMagic);
+        _mm_storeu_pd(w + (i - first), r);
+        vSound = _mm_and_pd(vSound, _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(earlier, vZero),
+                                                          _mm_cmple_pd(later, _mm_mul_pd(vTwo, earlier))),
+                                               _mm_and_pd(_mm_cmple_pd(earlier, _mm_mul_pd(vTwo, later)),
+                                                          _mm_cmplt_pd(_mm_and_pd(g, absMask), vLimit))));
+        const int clear = _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(g, r), absMask), vClear));
+        if (clear != 3) {
+            if (!(clear & 1)) w[i - first] = nearHalf(t[i + 1], t[i - 1]);
+            if (!(clear & 2)) w[i + 1 - first] = nearHalf(t[i + 2], t[i]);
+        }
     }
-    return true;
+    sound &= _mm_movemask_pd(vSound) == 3;
+#endif
+    for (; i + 1 < end; ++i) w[i - first] = weight(t[i + 1], t[i - 1]);
+    w[end - 1 - first] = weight(t[end - 1], t[end - 2]);
+    return sound;
 }
 
 } // namespace

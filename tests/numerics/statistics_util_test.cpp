@@ -384,4 +384,9 @@ TEST(TStatisticsUtil, EnergyWeightsMatchTheExtendedPrecisionSum) {
     // Two entries d apart (2d - d is exact): each weighs round(d x 43200) = 1 second.
     k.ComputeStatisticsOfPeriod(std::vector<double>{d, 2 * d}, std::vector<double>{1, 1}, 1.0, false, false, false);
     EXPECT_EQ(k.Energy, static_cast<double>(2.0L / static_cast<long double>(d)));
+    // The same gap between the neighbours of an entry inside the period (entries 1 and 2 are weighed
+    // as a pair): every weight is 1 second, over a span of 3d.
+    k.ComputeStatisticsOfPeriod(std::vector<double>{d, 2 * d, 2 * d, 4 * d}, std::vector<double>{1, 1, 1, 1}, 1.0, false,
+                                false, false);
+    EXPECT_EQ(k.Energy, static_cast<double>(4.0L / (static_cast<long double>(4 * d) - d)));
 }
