@@ -429,14 +429,15 @@ void TStatisticsUtil::ComputeStatisticsOfPeriod(std::span<const double> times, s
     long double sum = x[a];
     long double weighted = 0;
     if (n > 1) {
+        // Kept for the next period unless a long one made it large.
         thread_local std::vector<double> weights;
         weights.resize(n);
-        const double* w = weights.data() - a;
+        const double* w = weights.data();
         if (extremesDone && HalfGapSecondsFast(t, a, end, weights.data())) {
-            weighted += w[a] * static_cast<long double>(x[a]);
+            weighted += w[0] * static_cast<long double>(x[a]);
             for (size_t i = a + 1; i < end; ++i) {
                 sum += x[i];
-                weighted += w[i] * static_cast<long double>(x[i]);
+                weighted += w[i - a] * static_cast<long double>(x[i]);
             }
         } else {
             mn = mx = x[a];
@@ -449,6 +450,7 @@ void TStatisticsUtil::ComputeStatisticsOfPeriod(std::span<const double> times, s
                 weighted += (i + 1 < end ? HalfGapSeconds(t[i + 1], t[i - 1]) : HalfGapSeconds(t[i], t[i - 1])) * v;
             }
         }
+        if (weights.capacity() > (size_t{1} << 20)) std::vector<double>().swap(weights);
     }
     Minimum = mn;
     Maximum = mx;
