@@ -328,7 +328,8 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
             ++finite;
         }
     const double offset = finite ? static_cast<double>(mean / static_cast<long double>(finite)) : 0.0;
-    auto change = [&](size_t j) { return j > 0 && !(values[j] == values[j - 1]) ? 1 : 0; };
+    const double* const v = values.data();
+    auto change = [v](size_t j) { return j > 0 && !(v[j] == v[j - 1]) ? 1 : 0; };
 
     const long double a = TemplateSquares(templ);
     long double sumT = 0;
@@ -340,8 +341,8 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
     // ones, which need no test of every value.
     auto run = [&](auto nanTag) {
         constexpr bool kNans = decltype(nanTag)::value;
-        auto shifted = [&](size_t j) {
-            const double x = values[j];
+        auto shifted = [v, offset](size_t j) {
+            const double x = v[j];
             if constexpr (kNans) return std::isnan(x) ? 0.0 : x - offset;
             else return x - offset;
         };
@@ -349,9 +350,9 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
         // drift stays far below the error allowed for them; the number of values that are not
         // numbers; the number of changes between neighbours.
         double p = 0, q = 0, blockMaxQ = 0;
-        int64_t nans = 0, changes = 0;
+        int64_t nanCount = 0, changeCount = 0;
         constexpr size_t kRefresh = 256;
-        size_t i = 0;
+        size_t windows = 0;  // windows visited so far
         HalfSums half;
         // Per block: the windows' sums and states in order, then the pruning test of every window at
         // once (independent of one another), then the direct scores of those left.
@@ -362,8 +363,16 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
             spreads.resize(count);
             spreadErrors.resize(count);
             state.resize(count);
-            const size_t first = i;
-            double sp = p, sq = q, maxQ = blockMaxQ;  // locals: kept in registers
+            // Locals, kept in registers: the byte stores of the states could otherwise change anything
+            // reached through a reference, as far as the compiler knows.
+            const size_t first = windows;
+            size_t i = first;
+            int64_t nans = nanCount, changes = changeCount;
+            double* const sumOut = sums.data();
+            double* const spreadOut = spreads.data();
+            double* const errorOut = spreadErrors.data();
+            uint8_t* const stateOut = state.data();
+            double sp = p, sq = q, maxQ = blockMaxQ;
             for (size_t j = 0; j < count; ++j, ++i) {
                 if (i % kRefresh == 0) {
                     // In four running sums: no more rounding than one, a quarter of the wait.
@@ -396,24 +405,27 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
                     maxQ = std::max(maxQ, sq);
                 }
                 if (i == 0) {
-                    for (size_t k = 0; k < n; ++k) nans += std::isnan(values[k]) ? 1 : 0;
+                    for (size_t k = 0; k < n; ++k) nans += std::isnan(v[k]) ? 1 : 0;
                     for (size_t k = 1; k < n; ++k) changes += change(k);
                 } else {
                     if constexpr (kNans)
-                        nans += (std::isnan(values[i + n - 1]) ? 1 : 0) - (std::isnan(values[i - 1]) ? 1 : 0);
+                        nans += (std::isnan(v[i + n - 1]) ? 1 : 0) - (std::isnan(v[i - 1]) ? 1 : 0);
                     changes += change(i + n - 1) - change(i);
                 }
                 // The score is not a number; equal values have no spread.
-                state[j] = nans > 0 ? kSkip : (changes == 0 ? kFlat : kTest);
-                sums[j] = sp;
-                spreads[j] = sq - sp * sp * invN;
+                stateOut[j] = nans > 0 ? kSkip : (changes == 0 ? kFlat : kTest);
+                sumOut[j] = sp;
+                spreadOut[j] = sq - sp * sp * invN;
                 // 2n roundings of the refreshed sums plus up to kRefresh updates, each within a few
                 // units of the largest sum: 1e-12 of it covers them with room to spare.
-                spreadErrors[j] = 1e-12 * (maxQ + sq) + 1e-300;
+                errorOut[j] = 1e-12 * (maxQ + sq) + 1e-300;
             }
             p = sp;
             q = sq;
             blockMaxQ = maxQ;
+            nanCount = nans;
+            changeCount = changes;
+            windows = i;
 
             const TPruneInput in{dot, sums.data(), spreads.data(), spreadErrors.data(), dotBound, invN, sumTd, ad, threshold};
             MarkWindowsToScore(in, state.data(), count);
