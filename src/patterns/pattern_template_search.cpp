@@ -428,12 +428,12 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
             windows = i;
 
             const TPruneInput in{dot, sums.data(), spreads.data(), spreadErrors.data(), dotBound, invN, sumTd, ad, threshold};
-            MarkWindowsToScore(in, state.data(), count);
+            MarkWindowsToScore(in, stateOut, count);
             for (size_t j = 0; j < count; ++j) {
                 const size_t w = first + j;
-                if (state[j] == kFlat) {
+                if (stateOut[j] == kFlat) {
                     if (-100.0L > threshold) out.push_back({static_cast<int32_t>(w), -100});
-                } else if (state[j] == kKeep) {
+                } else if (stateOut[j] == kKeep) {
                     const long double score = DirectScoreNotFlat(templ, a, values, w, half);
                     if (score > threshold) out.push_back({static_cast<int32_t>(w), score});
                 }
