@@ -1,13 +1,14 @@
 // Daily time-averaging statistics of a long logger recording.
 //
-//   bench_stats [--points N] [--out DIR] [--repeat R]
+//   bench_stats [--points N] [--out DIR] [--repeat R] [--chart FILE.SDX]
 //
 // Generates a deterministic temperature recording (about one sample a second with a daily cycle,
 // noise at the logger's 0.001 resolution, dropped samples and a few long gaps, one of them a whole
 // empty day), writes its times and values as raw little-endian doubles (DIR/stats_times.f64,
 // DIR/stats_values.f64), computes the fifteen statistics per day and writes them to
 // DIR/stats_daily.csv. The last line of its output is "seconds=<best of R>", read by
-// bench/stats_vs_pandas.py.
+// bench/stats_vs_pandas.py. With --chart it also saves the recording as a signal chart, for the
+// whole-process comparison of `wavesifter-cli stats` in bench/stats_cli_vs_pandas.sh.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -16,11 +17,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_util.h"
+#include "charts/signal_chart_data.h"
 #include "core/date_time.h"
+#include "model/signal_definition_manager.h"
 #include "model/signal_point.h"
 #include "operations/time_statistics_filter.h"
 
@@ -72,11 +77,13 @@ int main(int argc, char** argv) {
     int64_t n = 10'000'000;
     std::filesystem::path out = std::filesystem::temp_directory_path();
     int repeat = 3;
+    std::filesystem::path chart;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--points") n = std::stoll(argv[i + 1]);
         else if (a == "--out") out = argv[i + 1];
         else if (a == "--repeat") repeat = std::max(1, std::stoi(argv[i + 1]));
+        else if (a == "--chart") chart = argv[i + 1];
         else {
             std::cerr << "unknown option " << a << "\n";
             return 2;
@@ -97,6 +104,20 @@ int main(int argc, char** argv) {
         }
         wsbench::WriteDoubles(out / "stats_times.f64", times);
         wsbench::WriteDoubles(out / "stats_values.f64", values);
+    }
+
+    if (!chart.empty()) {
+        TSignalChartData doc;
+        auto d = std::make_unique<TSignalDefinition>(
+            SignalDefinitionManager().FindOrCreateUnit("Temperature", "Celsius", false, std::nullopt, std::nullopt));
+        d->Description = "Temperature";
+        d->SetDecimals(3);
+        const int32_t s = doc.AddSignal(std::move(d));
+        ArrayOfSignalPoint& target = doc.PointArray(s);
+        target.Reserve(static_cast<int32_t>(n));
+        for (int64_t i = 0; i < n; ++i) target.Add(points.data()[i].Number, points.data()[i].Value, points.data()[i].Time);
+        doc.SetFileName(chart);
+        doc.Save();
     }
 
     TPeriodStatisticsOptions options;

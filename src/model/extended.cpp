@@ -49,6 +49,16 @@ bool TExtended::IsInfinite() const { return BiasedExponent() == kMaxExponent && 
 long double TExtended::ToLongDouble() const {
     const uint16_t e = BiasedExponent();
     const uint64_t m = Mantissa();
+    if constexpr (std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384 &&
+                  sizeof(long double) >= Size) {
+        // A normal number in the x87's own layout, which this long double is: its bytes as they are.
+        // (Sorting many hits converts them at every comparison.)
+        if (e != 0 && e != kMaxExponent && (m & kIntegerBit) != 0) {
+            long double v = 0;
+            std::memcpy(&v, bytes_.data(), Size);
+            return v;
+        }
+    }
     if (IsNaN()) return Sign() ? -std::numeric_limits<long double>::quiet_NaN()
                                : std::numeric_limits<long double>::quiet_NaN();
     if (IsInfinite()) return Sign() ? -HUGE_VALL : HUGE_VALL;

@@ -135,13 +135,23 @@ void SlidingDotProductBlocks(std::span<const double> signal, double offset, std:
 
     for (size_t first = 0; first < count; first += step) {
         const size_t have = std::min(L, total - first);
-        double norm = 0;
-        for (size_t j = 0; j < have; ++j) {
+        // The block's squares in four running sums (any order serves the bound), without branches.
+        double norms[4] = {0, 0, 0, 0};
+        size_t j = 0;
+        for (; j + 4 <= have; j += 4)
+            for (size_t l = 0; l < 4; ++l) {
+                const double v = signal[first + j + l];
+                const double d = v == v ? v - offset : 0.0;
+                x.p[j + l] = d;
+                norms[l] += d * d;
+            }
+        for (; j < have; ++j) {
             const double v = signal[first + j];
-            const double d = std::isnan(v) ? 0.0 : v - offset;
+            const double d = v == v ? v - offset : 0.0;
             x.p[j] = d;
-            norm += d * d;
+            norms[0] += d * d;
         }
+        const double norm = (norms[0] + norms[1]) + (norms[2] + norms[3]);
         std::fill(x.p + have, x.p + L, 0.0);
         fftw_execute_dft_r2c(plans.Forward, x.p, z.p);
         for (size_t j = 0; j < bins; ++j) {

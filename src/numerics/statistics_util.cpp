@@ -8,6 +8,10 @@
 #include "core/errors.h"
 #include "numerics/sort_key.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ws {
 
 namespace {
@@ -57,6 +61,252 @@ inline long double RoundHalfEven(long double x) {
     constexpr long double magic = 13835058055282163712.0L; // 1.5 * 2^63
     if (!(std::fabs(x) < 4611686018427387904.0L)) return x; // 2^62; NaN passes through
     return (x + magic) - magic;
+}
+
+// Variance, deviation, kurtosis and skewness from the sums of the central moments of n values.
+void FinishMoments(TStatisticsUtil& k, long double s2, long double s3, long double s4, size_t n) {
+    const long double ln = static_cast<long double>(n);
+    const long double m2 = s2 / ln, m3 = s3 / ln, m4 = s4 / ln;
+    k.Variance = static_cast<double>(m2);
+    k.StdDev = static_cast<double>(std::sqrt(m2));
+
+    // The bias corrections divide by n-2 and n-3: below those sizes, and without any spread,
+    // the shape statistics are 0 rather than a division by zero.
+    k.Kurtosis = 0;
+    if (n > 3 && m2 != 0) {
+        long double a = (ln - 1) * (ln + 1) / ((ln - 2) * (ln - 3));
+        long double b = 3 * (ln - 1) * (ln - 1) / ((ln - 2) * (ln - 3));
+        k.Kurtosis = static_cast<double>(a * (m4 / (m2 * m2)) - b);
+    }
+    k.Skewness = 0;
+    if (n > 2 && m2 != 0) {
+        k.Skewness = static_cast<double>((m3 / std::pow(m2, 1.5L)) * (std::sqrt(ln * (ln - 1)) / (ln - 2)));
+    }
+}
+
+// Logger values come at a fixed resolution: a day of one-second samples holds a few thousand distinct
+// numbers. Their distinct values with counts, in ascending order, stand for the sorted list, and
+// counting them is much cheaper than sorting: each value goes to the bucket of its sort key's offset
+// from the smallest, with buckets narrower than the resolution's steps, so that a bucket holds one
+// distinct value; a bucket that meets a second one gives up and the caller sorts.
+class DistinctCounter {
+public:
+    // Fills Values and Counts (ascending, -0 before +0) from values whose extremes are mn and mx;
+    // false when a value is not finite or two distinct values share a bucket.
+    bool Count(std::span<const double> values, double mn, double mx) {
+        if (!std::isfinite(mn) || !std::isfinite(mx)) return false;
+        const uint64_t lo = SortKeyOf(mn == 0 ? -0.0 : mn), hi = SortKeyOf(mx == 0 ? 0.0 : mx);
+        if (hi < lo) return false;
+        const uint64_t range = hi - lo;
+        const int bits = std::clamp(static_cast<int>(std::bit_width(values.size())) - 1, 6, 16);
+        const int rangeBits = static_cast<int>(std::bit_width(range));
+        const int shift = rangeBits > bits ? rangeBits - bits : 0;
+        const size_t size = static_cast<size_t>(range >> shift) + 1;
+        if (slots_.size() < size) slots_.resize(size);
+        if (used_.size() < (size + 63) / 64) used_.resize((size + 63) / 64, 0);
+        const size_t words = (size + 63) / 64;
+
+        // Without branches on the data: first occurrences come in no predictable order. A value
+        // outside the extremes (not a number, an infinity) is counted in the last bucket and fails
+        // the whole count, as does a bucket meeting a second distinct value.
+        bool bad = false;
+        for (const double v : values) {
+            const uint64_t key = SortKeyOf(v);
+            const uint64_t offset = key - lo;  // wraps to a huge number below lo
+            bad |= offset > range;
+            const size_t b = static_cast<size_t>(std::min(offset, range) >> shift);
+            Slot& slot = slots_[b];
+            const uint64_t count = slot.Count;
+            bad |= (count != 0) & (slot.Key != key);
+            slot.Key = key;
+            slot.Count = count + 1;
+            used_[b >> 6] |= uint64_t{1} << (b & 63);
+        }
+        const bool ok = !bad;
+
+        Values.clear();
+        Counts.clear();
+        for (size_t w = 0; w < words; ++w) {
+            for (uint64_t set = used_[w]; set != 0; set &= set - 1) {
+                Slot& slot = slots_[w * 64 + static_cast<size_t>(std::countr_zero(set))];
+                if (ok) {
+                    Values.push_back(ValueOfSortKey(slot.Key));
+                    Counts.push_back(static_cast<uint32_t>(slot.Count));
+                }
+                slot.Count = 0;
+            }
+            used_[w] = 0;
+        }
+        return ok;
+    }
+
+    std::vector<double> Values;
+    std::vector<uint32_t> Counts;
+
+private:
+    struct Slot {
+        uint64_t Key = 0;
+        uint64_t Count = 0;
+    };
+    // Kept between calls, all counts 0 and no bucket marked, so that a walk over many periods
+    // allocates once.
+    std::vector<Slot> slots_;
+    std::vector<uint64_t> used_;  // one bit per bucket holding a value
+};
+
+// The spread statistics of n values from their distinct values and counts: the same steps as over
+// the sorted list (TStatisticsUtil::ComputeSpread), each distinct value standing for its run of equal
+// values and its terms added once per value, in the same order, so the digits are the same.
+void SpreadOfCounts(TStatisticsUtil& k, const DistinctCounter& c, long double mean, size_t n) {
+    const size_t m = c.Values.size();
+    const double* x = c.Values.data();
+    const uint32_t* count = c.Counts.data();
+    if (x[0] == x[m - 1]) {
+        mean = x[0];
+        k.Mean = x[0];
+    }
+
+    size_t bestLen = 0;
+    double bestValue = 0;
+    bool tie = false;
+    for (size_t i = 0; i < m;) {
+        size_t len = count[i];
+        size_t j = i + 1;
+        while (j < m && std::fabs(x[j] - x[i]) < 1e-8) len += count[j++];
+        if (len > bestLen) {
+            bestLen = len;
+            bestValue = x[i];
+            tie = false;
+        } else if (len == bestLen) {
+            tie = true;
+        }
+        i = j;
+    }
+    k.Mode = (bestLen > 1 && !tie) ? bestValue : static_cast<double>(mean);
+
+    long double s2 = 0, s3 = 0, s4 = 0;
+    if (x[0] != x[m - 1]) {
+        for (size_t i = 0; i < m; ++i) {
+            const long double d = static_cast<long double>(x[i]) - mean;
+            const long double d2 = d * d, d3 = d2 * d, d4 = d2 * d2;
+            for (uint32_t r = count[i]; r > 0; --r) {
+                s2 += d2;
+                s3 += d3;
+                s4 += d4;
+            }
+        }
+    }
+    FinishMoments(k, s2, s3, s4, n);
+
+    // The values at sorted positions n/2 - 1 and n/2 (n >= 2 here).
+    size_t below = 0, i = 0;
+    while (below + count[i] <= n / 2) below += count[i++];
+    const double upper = x[i];
+    const double lower = n / 2 > below ? upper : x[i - 1];  // n >= 2 here
+    if (n % 2 == 1) k.Median = upper;
+    else k.Median = static_cast<double>((static_cast<long double>(lower) + upper) / 2);
+}
+
+// Spread statistics from counts for 64 values or more (k's extremes already set); false (nothing
+// set) when they cannot be counted, and the caller sorts.
+bool SpreadFromCounts(TStatisticsUtil& k, std::span<const double> values, long double mean) {
+    thread_local DistinctCounter counter;
+    const size_t n = values.size();
+    if (n < 64 || !counter.Count(values, k.Minimum, k.Maximum)) return false;
+    SpreadOfCounts(k, counter, mean, n);
+    return true;
+}
+
+// The extremes as the loop "if (!(mn <= v)) mn = v" (and the same for the maximum) over the values
+// in their order finds them, in independent lanes. False (mn and mx then not to be used) when a
+// value is not a number or an extreme is a zero: which zero, -0 or +0, such a loop keeps depends on the
+// order.
+bool Extremes(const double* x, size_t n, double& mn, double& mx) {
+    size_t i = 1;
+    double lo = x[0], hi = x[0];
+    bool nan = !(x[0] == x[0]);
+#if defined(__SSE2__)
+    // v < lo ? v : lo is what minpd computes, lane by lane.
+    __m128d lo0 = _mm_set1_pd(x[0]), lo1 = lo0, hi0 = lo0, hi1 = lo0, odd = _mm_setzero_pd();
+    for (; i + 4 <= n; i += 4) {
+        const __m128d v0 = _mm_loadu_pd(x + i), v1 = _mm_loadu_pd(x + i + 2);
+        lo0 = _mm_min_pd(v0, lo0);
+        lo1 = _mm_min_pd(v1, lo1);
+        hi0 = _mm_max_pd(v0, hi0);
+        hi1 = _mm_max_pd(v1, hi1);
+        odd = _mm_or_pd(odd, _mm_or_pd(_mm_cmpunord_pd(v0, v0), _mm_cmpunord_pd(v1, v1)));
+    }
+    double l[4], h[4];
+    _mm_storeu_pd(l, lo0);
+    _mm_storeu_pd(l + 2, lo1);
+    _mm_storeu_pd(h, hi0);
+    _mm_storeu_pd(h + 2, hi1);
+    nan |= _mm_movemask_pd(odd) != 0;
+    lo = std::min(std::min(l[0], l[1]), std::min(l[2], l[3]));
+    hi = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
+#endif
+    for (; i < n; ++i) {
+        const double v = x[i];
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+        nan |= !(v == v);
+    }
+    mn = lo;
+    mx = hi;
+    return !nan && mn != 0 && mx != 0;
+}
+
+// An entry's energy weight, RoundHalfEven(gap / 2 * 86400): half the gap between its neighbours (or
+// to its one neighbour at either end) in whole seconds, times in days.
+inline long double HalfGapSeconds(double later, double earlier) {
+    return RoundHalfEven((static_cast<long double>(later) - earlier) / 2 * 86400.0L);
+}
+
+// The weights of entries first .. end-1 (at least two) into w, through doubles. False when one of
+// them might not fit that way, and w is then not to be used. The difference of two times within a
+// factor 2 of each other is exact (Sterbenz), and a product that lies clearly away from a half rounds
+// to the same integer in 53 bits as in 64; the few near a half are rounded in extended precision.
+bool HalfGapSecondsFast(const double* t, size_t first, size_t end, double* w) {
+    constexpr double magic = 6755399441055744.0;  // 1.5 * 2^52: rounds to an integer, half to even
+    constexpr double clearOfHalf = 0.5 - 0x1p-20;
+    bool sound = true;
+    // Near a half the extended precision decides: an integer below 2^30 + 1 when sound, exact in a
+    // double.
+    auto nearHalf = [&](double later, double earlier) { return static_cast<double>(HalfGapSeconds(later, earlier)); };
+    auto weight = [&](double later, double earlier) {
+        const double g = (later - earlier) * 43200.0;
+        const double r = (g + magic) - magic;
+        sound &= (earlier > 0) & (later <= 2 * earlier) & (earlier <= 2 * later) & (std::fabs(g) < 1073741824.0);
+        return std::fabs(g - r) < clearOfHalf ? r : nearHalf(later, earlier);
+    };
+    w[0] = weight(t[first + 1], t[first]);
+    size_t i = first + 1;
+#if defined(__SSE2__)
+    // The same steps two entries at a time.
+    const __m128d vMagic = _mm_set1_pd(magic), vSeconds = _mm_set1_pd(43200.0), vZero = _mm_setzero_pd(),
+                  vTwo = _mm_set1_pd(2.0), vLimit = _mm_set1_pd(1073741824.0), vClear = _mm_set1_pd(clearOfHalf),
+                  absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    __m128d vSound = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    for (; i + 2 < end; i += 2) {
+        const __m128d later = _mm_loadu_pd(t + i + 1), earlier = _mm_loadu_pd(t + i - 1);
+        const __m128d g = _mm_mul_pd(_mm_sub_pd(later, earlier), vSeconds);
+        const __m128d r = _mm_sub_pd(_mm_add_pd(g, vMagic), vMagic);
+        _mm_storeu_pd(w + (i - first), r);
+        vSound = _mm_and_pd(vSound, _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(earlier, vZero),
+                                                          _mm_cmple_pd(later, _mm_mul_pd(vTwo, earlier))),
+                                               _mm_and_pd(_mm_cmple_pd(earlier, _mm_mul_pd(vTwo, later)),
+                                                          _mm_cmplt_pd(_mm_and_pd(g, absMask), vLimit))));
+        const int clear = _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(_mm_sub_pd(g, r), absMask), vClear));
+        if (clear != 3) {
+            if (!(clear & 1)) w[i - first] = nearHalf(t[i + 1], t[i - 1]);
+            if (!(clear & 2)) w[i + 1 - first] = nearHalf(t[i + 2], t[i]);
+        }
+    }
+    sound &= _mm_movemask_pd(vSound) == 3;
+#endif
+    for (; i + 1 < end; ++i) w[i - first] = weight(t[i + 1], t[i - 1]);
+    w[end - 1 - first] = weight(t[end - 1], t[end - 2]);
+    return sound;
 }
 
 } // namespace
@@ -123,23 +373,7 @@ void TStatisticsUtil::ComputeSpread(long double mean) {
             s4 += d2 * d2;
         }
     }
-    const long double ln = static_cast<long double>(n);
-    const long double m2 = s2 / ln, m3 = s3 / ln, m4 = s4 / ln;
-    Variance = static_cast<double>(m2);
-    StdDev = static_cast<double>(std::sqrt(m2));
-
-    // The bias corrections divide by n-2 and n-3: below those sizes, and without any spread,
-    // the shape statistics are 0 rather than a division by zero.
-    Kurtosis = 0;
-    if (n > 3 && m2 != 0) {
-        long double a = (ln - 1) * (ln + 1) / ((ln - 2) * (ln - 3));
-        long double b = 3 * (ln - 1) * (ln - 1) / ((ln - 2) * (ln - 3));
-        Kurtosis = static_cast<double>(a * (m4 / (m2 * m2)) - b);
-    }
-    Skewness = 0;
-    if (n > 2 && m2 != 0) {
-        Skewness = static_cast<double>((m3 / std::pow(m2, 1.5L)) * (std::sqrt(ln * (ln - 1)) / (ln - 2)));
-    }
+    FinishMoments(*this, s2, s3, s4, n);
 
     if (n % 2 == 1) Median = x[n / 2];
     else Median = static_cast<double>((static_cast<long double>(x[n / 2 - 1]) + x[n / 2]) / 2);
@@ -165,8 +399,10 @@ void TStatisticsUtil::ComputePlainStatistics(std::span<const double> values) {
     long double mean = total / static_cast<long double>(n);
     Mean = static_cast<double>(mean);
     Energy = 0;
-    SortValues(values);
-    ComputeSpread(mean);
+    if (!SpreadFromCounts(*this, values, mean)) {
+        SortValues(values);
+        ComputeSpread(mean);
+    }
 }
 
 void TStatisticsUtil::ComputeStatisticsOfPeriod(std::span<const double> times, std::span<const double> values,
@@ -184,13 +420,37 @@ void TStatisticsUtil::ComputeStatisticsOfPeriod(std::span<const double> times, s
     const double* x = values.data();
     Count = static_cast<int32_t>(n);
 
+    // One pass for the extremes, the sum and the energy's weighted sum (each entry weighs half the gap
+    // to its neighbours, in whole seconds), each summed in the entries' order. The weights come first
+    // from doubles when that is exact, so that the pass does no rounding of its own.
+    const long double secondsPerDay = 86400.0L;
     double mn = x[a], mx = x[a];
+    const bool extremesDone = Extremes(x + a, n, mn, mx);
     long double sum = x[a];
-    for (size_t i = a + 1; i < end; ++i) {
-        double v = x[i];
-        if (!(mn <= v)) mn = v;
-        if (!(mx >= v)) mx = v;
-        sum += v;
+    long double weighted = 0;
+    if (n > 1) {
+        // Kept for the next period unless a long one made it large.
+        thread_local std::vector<double> weights;
+        weights.resize(n);
+        const double* w = weights.data();
+        if (extremesDone && HalfGapSecondsFast(t, a, end, weights.data())) {
+            weighted += w[0] * static_cast<long double>(x[a]);
+            for (size_t i = a + 1; i < end; ++i) {
+                sum += x[i];
+                weighted += w[i - a] * static_cast<long double>(x[i]);
+            }
+        } else {
+            mn = mx = x[a];
+            weighted += HalfGapSeconds(t[a + 1], t[a]) * x[a];
+            for (size_t i = a + 1; i < end; ++i) {
+                const double v = x[i];
+                if (!(mn <= v)) mn = v;
+                if (!(mx >= v)) mx = v;
+                sum += v;
+                weighted += (i + 1 < end ? HalfGapSeconds(t[i + 1], t[i - 1]) : HalfGapSeconds(t[i], t[i - 1])) * v;
+            }
+        }
+        if (weights.capacity() > (size_t{1} << 20)) std::vector<double>().swap(weights);
     }
     Minimum = mn;
     Maximum = mx;
@@ -210,27 +470,19 @@ void TStatisticsUtil::ComputeStatisticsOfPeriod(std::span<const double> times, s
     Total = static_cast<double>(total);
     Mean = static_cast<double>(mean);
 
-    // Energy: each entry weighs half the gap to its neighbours, in whole seconds; the weighted sum is
-    // scaled from the covered span to the whole period.
-    const long double secondsPerDay = 86400.0L;
+    // The energy's weighted sum is scaled from the covered span to the whole period.
     if (n == 1) {
         Energy = static_cast<double>(RoundHalfEven(static_cast<long double>(periodLength) * secondsPerDay) * x[a]);
     } else {
-        long double weighted = 0;
-        for (size_t i = a; i < end; ++i) {
-            long double gap;
-            if (i == a) gap = static_cast<long double>(t[i + 1]) - t[i];
-            else if (i == end - 1) gap = static_cast<long double>(t[i]) - t[i - 1];
-            else gap = static_cast<long double>(t[i + 1]) - t[i - 1];
-            weighted += RoundHalfEven(gap / 2 * secondsPerDay) * x[i];
-        }
         long double span = static_cast<long double>(t[end - 1]) - t[a];
         if (span != 0) Energy = static_cast<double>(periodLength * weighted / span);
         else Energy = static_cast<double>(RoundHalfEven(static_cast<long double>(periodLength) * secondsPerDay) * mean);
     }
 
-    SortValues(values.subspan(a, n));
-    ComputeSpread(mean);
+    if (!SpreadFromCounts(*this, values.subspan(a, n), mean)) {
+        SortValues(values.subspan(a, n));
+        ComputeSpread(mean);
+    }
 }
 
 double TStatisticsUtil::Value(int32_t kind) const {

@@ -134,6 +134,8 @@ private:
         startUsed_ = true;
 
         for (size_t i = 1; i < n; ++i) {
+            i = AddRun(acc, i, n);
+            if (i == n) break;
             const double ti = acc.T(i), vi = acc.V(i);
             CheckTime(ti);
             for (;;) {
@@ -198,6 +200,30 @@ private:
     void Add(double t, double v) {
         pt_.push_back(t);
         pv_.push_back(v);
+    }
+    // Adds the run of points from first on that lie clearly before the boundary, with valid times
+    // all, in one go; returns the index of the first point after the run.
+    template <class Acc> size_t AddRun(const Acc& acc, size_t first, size_t n) {
+        constexpr size_t chunk = 4096;
+        size_t i = first;
+        for (;;) {
+            const size_t at = pt_.size(), room = std::min(chunk, n - i);
+            pt_.resize(at + room);
+            pv_.resize(at + room);
+            double* t = pt_.data() + at;
+            double* v = pv_.data() + at;
+            size_t k = 0;
+            for (; k < room; ++k) {
+                const double tk = acc.T(i + k);
+                if (!(tk < clearlyBefore_ && tk >= FirstValidDay && tk < EndOfValidDays)) break;
+                t[k] = tk;
+                v[k] = acc.V(i + k);
+            }
+            pt_.resize(at + k);
+            pv_.resize(at + k);
+            i += k;
+            if (k < room || i == n) return i;
+        }
     }
 
     void SetEnd(TDateTime e) {

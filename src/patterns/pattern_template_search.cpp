@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "charts/document_factory.h"
 #include "charts/signal_chart_data.h"
@@ -139,31 +145,14 @@ long double TemplateSquares(std::span<const double> templ) {
     return a;
 }
 
-// The direct score with the template's sum of squares given (the template is not constant). Two
-// running sums each, so that the additions do not all wait on one another (more would not fit the
-// x87 register stack).
-long double DirectScore(std::span<const double> templ, long double a, std::span<const double> values, size_t start) {
+// The score of the window w around its mean m: 100 S / sqrt(A B) with S the sum of (w - m) t and B
+// the sum of (w - m)^2, in two running sums each.
+long double ScoreAroundMean(std::span<const double> templ, long double a, const double* w, long double m) {
     const size_t n = templ.size();
-    const double* w = values.data() + start;
     const double* t = templ.data();
-    long double sum0 = 0, sum1 = 0;
-    bool equal = true;
-    const double first = w[0];
+    long double s0 = 0, s1 = 0, b0 = 0, b1 = 0;
     size_t k = 0;
     for (; k + 2 <= n; k += 2) {
-        sum0 += w[k];
-        sum1 += w[k + 1];
-        equal &= (w[k] == first) & (w[k + 1] == first);
-    }
-    if (k < n) {
-        sum0 += w[k];
-        equal &= w[k] == first;
-    }
-    // Equal values have no spread (B = 0), whatever the rounding of their mean says.
-    if (equal) return -100;
-    const long double m = (sum0 + sum1) / static_cast<long double>(n);
-    long double s0 = 0, s1 = 0, b0 = 0, b1 = 0;
-    for (k = 0; k + 2 <= n; k += 2) {
         const long double d0 = static_cast<long double>(w[k]) - m;
         const long double d1 = static_cast<long double>(w[k + 1]) - m;
         s0 += d0 * static_cast<long double>(t[k]);
@@ -179,6 +168,61 @@ long double DirectScore(std::span<const double> templ, long double a, std::span<
     const long double ss = s0 + s1, bb = b0 + b1;
     if (a * bb == 0) return -100;
     return ss * 100.0L / std::sqrt(a * bb);
+}
+
+// The direct score with the template's sum of squares given (the template is not constant). Two
+// running sums each, so that the additions do not all wait on one another (more would not fit the
+// x87 register stack).
+long double DirectScore(std::span<const double> templ, long double a, std::span<const double> values, size_t start) {
+    const size_t n = templ.size();
+    const double* w = values.data() + start;
+    long double sum0 = 0, sum1 = 0;
+    bool equal = true;
+    const double first = w[0];
+    size_t k = 0;
+    for (; k + 2 <= n; k += 2) {
+        sum0 += w[k];
+        sum1 += w[k + 1];
+        equal &= (w[k] == first) & (w[k + 1] == first);
+    }
+    if (k < n) {
+        sum0 += w[k];
+        equal &= w[k] == first;
+    }
+    // Equal values have no spread (B = 0), whatever the rounding of their mean says.
+    if (equal) return -100;
+    return ScoreAroundMean(templ, a, w, (sum0 + sum1) / static_cast<long double>(n));
+}
+
+// The sums over the even and the odd positions of the window last scored, for the next one.
+struct HalfSums {
+    size_t Window = SIZE_MAX;
+    long double Odd = 0;
+};
+
+// DirectScore of a window whose values are not all equal, with the same digits: the sum over the
+// even positions of window i is the sum over the odd positions of window i - 1 (with one more value
+// at the end when n is odd), added in the same order, so consecutive windows share it.
+long double DirectScoreNotFlat(std::span<const double> templ, long double a, std::span<const double> values, size_t start,
+                               HalfSums& half) {
+    const size_t n = templ.size();
+    const double* w = values.data() + start;
+    long double sum0 = 0, sum1 = 0;
+    size_t k = 0;
+    if (half.Window + 1 == start && start > 0) {
+        sum0 = half.Odd;
+        if (n % 2 == 1) sum0 += w[n - 1];
+        for (k = 1; k < n; k += 2) sum1 += w[k];
+    } else {
+        for (; k + 2 <= n; k += 2) {
+            sum0 += w[k];
+            sum1 += w[k + 1];
+        }
+        if (k < n) sum0 += w[k];
+    }
+    half.Window = start;
+    half.Odd = sum1;
+    return ScoreAroundMean(templ, a, w, (sum0 + sum1) / static_cast<long double>(n));
 }
 
 } // namespace
@@ -204,6 +248,70 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidatesDir
     return out;
 }
 
+namespace {
+
+constexpr uint8_t kSkip = 0, kFlat = 1, kTest = 2, kKeep = 3;
+
+struct TPruneInput {
+    const double* Dot;           // sliding dot products of the shifted values with the template
+    const double* Sums;          // sums of the window's shifted values
+    const double* Spreads;       // B: sums of squares about the window's mean
+    const double* SpreadErrors;  // bounds of B's rounding
+    double DotBound, InvN, SumT, A, Threshold;
+};
+
+// Turns kTest into kKeep for every window that may reach the threshold: one whose spread is not
+// clearly above its rounding, or whose approximate score 100 S / sqrt(A B) plus the margin (four
+// times the error the approximations can have) exceeds the threshold. Windows are independent, two at
+// a time where the processor offers it; both ways compute the same numbers.
+void MarkWindowsToScore(const TPruneInput& in, uint8_t* state, size_t count) {
+    size_t j = 0;
+#if defined(__SSE2__)
+    const __m128d invN = _mm_set1_pd(in.InvN), sumT = _mm_set1_pd(in.SumT), a = _mm_set1_pd(in.A),
+                  threshold = _mm_set1_pd(in.Threshold), dotBound = _mm_set1_pd(in.DotBound),
+                  absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL)), one = _mm_set1_pd(1.0),
+                  eight = _mm_set1_pd(8.0), two = _mm_set1_pd(2.0), hundred = _mm_set1_pd(100.0),
+                  four = _mm_set1_pd(4.0), tiny = _mm_set1_pd(1e-12), relative = _mm_set1_pd(1e-9),
+                  absolute = _mm_set1_pd(1e-7);
+    for (; j + 2 <= count; j += 2) {
+        const __m128d sp = _mm_loadu_pd(in.Sums + j), b = _mm_loadu_pd(in.Spreads + j),
+                      bError = _mm_loadu_pd(in.SpreadErrors + j), dot = _mm_loadu_pd(in.Dot + j);
+        const __m128d correction = _mm_mul_pd(_mm_mul_pd(sp, invN), sumT);
+        const __m128d s = _mm_sub_pd(dot, correction);
+        const __m128d inverseRoot = _mm_div_pd(one, _mm_sqrt_pd(_mm_mul_pd(a, b)));
+        const __m128d approx = _mm_mul_pd(_mm_mul_pd(s, hundred), inverseRoot);
+        const __m128d sError = _mm_add_pd(
+            _mm_add_pd(dotBound, _mm_mul_pd(_mm_and_pd(correction, absMask), tiny)),
+            _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_and_pd(sp, absMask), invN), tiny), _mm_and_pd(sumT, absMask)));
+        const __m128d margin = _mm_add_pd(
+            _mm_add_pd(_mm_mul_pd(_mm_mul_pd(four, hundred),
+                                  _mm_add_pd(_mm_mul_pd(sError, inverseRoot), _mm_div_pd(bError, _mm_mul_pd(two, b)))),
+                       _mm_mul_pd(relative, _mm_and_pd(approx, absMask))),
+            absolute);
+        const __m128d sound = _mm_cmpgt_pd(b, _mm_mul_pd(eight, bError));
+        const __m128d prune = _mm_and_pd(sound, _mm_cmple_pd(_mm_add_pd(approx, margin), threshold));
+        const int pruned = _mm_movemask_pd(prune);
+        if (state[j] == kTest && !(pruned & 1)) state[j] = kKeep;
+        if (state[j + 1] == kTest && !(pruned & 2)) state[j + 1] = kKeep;
+    }
+#endif
+    for (; j < count; ++j) {
+        if (state[j] != kTest) continue;
+        const double sp = in.Sums[j], b = in.Spreads[j], bError = in.SpreadErrors[j];
+        const double correction = sp * in.InvN * in.SumT;
+        const double s = in.Dot[j] - correction;
+        const double inverseRoot = 1.0 / std::sqrt(in.A * b);
+        const double approx = s * 100.0 * inverseRoot;
+        const double sError =
+            in.DotBound + std::fabs(correction) * 1e-12 + std::fabs(sp) * in.InvN * 1e-12 * std::fabs(in.SumT);
+        const double margin = 4.0 * 100.0 * (sError * inverseRoot + bError / (2 * b)) + 1e-9 * std::fabs(approx) + 1e-7;
+        const bool prune = b > 8 * bError && approx + margin <= in.Threshold;
+        if (!prune) state[j] = kKeep;
+    }
+}
+
+} // namespace
+
 std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(std::span<const double> templ, double threshold,
                                                                               std::span<const double> values) {
     std::vector<TTemplateCandidate> out;
@@ -220,11 +328,8 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
             ++finite;
         }
     const double offset = finite ? static_cast<double>(mean / static_cast<long double>(finite)) : 0.0;
-    auto shifted = [&](size_t j) {
-        const double x = values[j];
-        return std::isnan(x) ? 0.0 : x - offset;
-    };
-    auto change = [&](size_t j) { return j > 0 && !(values[j] == values[j - 1]) ? 1 : 0; };
+    const double* const v = values.data();
+    auto change = [v](size_t j) { return j > 0 && !(v[j] == v[j - 1]) ? 1 : 0; };
 
     const long double a = TemplateSquares(templ);
     long double sumT = 0;
@@ -232,64 +337,112 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
     const double ad = static_cast<double>(a);
     const double sumTd = static_cast<double>(sumT);
     const double invN = 1.0 / static_cast<double>(n);
-    const bool anyNan = finite != total;
-    // Sliding sums over the window in double, recomputed every kRefresh windows so that their drift
-    // stays far below the error allowed for them; the number of values that are not numbers; the number
-    // of changes between neighbours.
-    double p = 0, q = 0, blockMaxQ = 0;
-    int64_t nans = 0, changes = 0;
-    constexpr size_t kRefresh = 256;
-    size_t i = 0;
-    auto visit = [&](size_t /*first*/, const double* dot, size_t count, double dotBound) {
-        double sp = p, sq = q, maxQ = blockMaxQ;  // locals: kept in registers
-        for (size_t j = 0; j < count; ++j, ++i) {
-            if (i % kRefresh == 0) {
-                sp = sq = 0;
-                for (size_t k = 0; k < n; ++k) {
-                    const double x = shifted(i + k);
-                    sp += x;
-                    sq += x * x;
+    // The window loop twice over: for signals with values that are not numbers and for the usual
+    // ones, which need no test of every value.
+    auto run = [&](auto nanTag) {
+        constexpr bool kNans = decltype(nanTag)::value;
+        auto shifted = [v, offset](size_t j) {
+            const double x = v[j];
+            if constexpr (kNans) return std::isnan(x) ? 0.0 : x - offset;
+            else return x - offset;
+        };
+        // Sliding sums over the window in double, recomputed every kRefresh windows so that their
+        // drift stays far below the error allowed for them; the number of values that are not
+        // numbers; the number of changes between neighbours.
+        double p = 0, q = 0, blockMaxQ = 0;
+        int64_t nanCount = 0, changeCount = 0;
+        constexpr size_t kRefresh = 256;
+        size_t windows = 0;  // windows visited so far
+        HalfSums half;
+        // Per block: the windows' sums and states in order, then the pruning test of every window at
+        // once (independent of one another), then the direct scores of those left.
+        std::vector<double> sums, spreads, spreadErrors;
+        std::vector<uint8_t> state;  // kSkip, kFlat or kTest; after the test kTest or kKeep
+        auto visit = [&](size_t /*first*/, const double* dot, size_t count, double dotBound) {
+            sums.resize(count);
+            spreads.resize(count);
+            spreadErrors.resize(count);
+            state.resize(count);
+            // Locals, kept in registers: the byte stores of the states could otherwise change anything
+            // reached through a reference, as far as the compiler knows.
+            const size_t first = windows;
+            size_t i = first;
+            int64_t nans = nanCount, changes = changeCount;
+            double* const sumOut = sums.data();
+            double* const spreadOut = spreads.data();
+            double* const errorOut = spreadErrors.data();
+            uint8_t* const stateOut = state.data();
+            double sp = p, sq = q, maxQ = blockMaxQ;
+            for (size_t j = 0; j < count; ++j, ++i) {
+                if (i % kRefresh == 0) {
+                    // In four running sums: no more rounding than one, a quarter of the wait.
+                    double a0 = 0, a1 = 0, a2 = 0, a3 = 0, q0 = 0, q1 = 0, q2 = 0, q3 = 0;
+                    size_t k = 0;
+                    for (; k + 4 <= n; k += 4) {
+                        const double x0 = shifted(i + k), x1 = shifted(i + k + 1), x2 = shifted(i + k + 2),
+                                     x3 = shifted(i + k + 3);
+                        a0 += x0;
+                        a1 += x1;
+                        a2 += x2;
+                        a3 += x3;
+                        q0 += x0 * x0;
+                        q1 += x1 * x1;
+                        q2 += x2 * x2;
+                        q3 += x3 * x3;
+                    }
+                    for (; k < n; ++k) {
+                        const double x = shifted(i + k);
+                        a0 += x;
+                        q0 += x * x;
+                    }
+                    sp = (a0 + a1) + (a2 + a3);
+                    sq = (q0 + q1) + (q2 + q3);
+                    maxQ = sq;
+                } else {
+                    const double gone = shifted(i - 1), in = shifted(i + n - 1);
+                    sp += in - gone;
+                    sq += in * in - gone * gone;
+                    maxQ = std::max(maxQ, sq);
                 }
-                maxQ = sq;
-            } else {
-                const double gone = shifted(i - 1), in = shifted(i + n - 1);
-                sp += in - gone;
-                sq += in * in - gone * gone;
-                maxQ = std::max(maxQ, sq);
+                if (i == 0) {
+                    for (size_t k = 0; k < n; ++k) nans += std::isnan(v[k]) ? 1 : 0;
+                    for (size_t k = 1; k < n; ++k) changes += change(k);
+                } else {
+                    if constexpr (kNans)
+                        nans += (std::isnan(v[i + n - 1]) ? 1 : 0) - (std::isnan(v[i - 1]) ? 1 : 0);
+                    changes += change(i + n - 1) - change(i);
+                }
+                // The score is not a number; equal values have no spread.
+                stateOut[j] = nans > 0 ? kSkip : (changes == 0 ? kFlat : kTest);
+                sumOut[j] = sp;
+                spreadOut[j] = sq - sp * sp * invN;
+                // 2n roundings of the refreshed sums plus up to kRefresh updates, each within a few
+                // units of the largest sum: 1e-12 of it covers them with room to spare.
+                errorOut[j] = 1e-12 * (maxQ + sq) + 1e-300;
             }
-            if (i == 0) {
-                for (size_t k = 0; k < n; ++k) nans += std::isnan(values[k]) ? 1 : 0;
-                for (size_t k = 1; k < n; ++k) changes += change(k);
-            } else {
-                if (anyNan) nans += (std::isnan(values[i + n - 1]) ? 1 : 0) - (std::isnan(values[i - 1]) ? 1 : 0);
-                changes += change(i + n - 1) - change(i);
+            p = sp;
+            q = sq;
+            blockMaxQ = maxQ;
+            nanCount = nans;
+            changeCount = changes;
+            windows = i;
+
+            const TPruneInput in{dot, sums.data(), spreads.data(), spreadErrors.data(), dotBound, invN, sumTd, ad, threshold};
+            MarkWindowsToScore(in, stateOut, count);
+            for (size_t j = 0; j < count; ++j) {
+                const size_t w = first + j;
+                if (stateOut[j] == kFlat) {
+                    if (-100.0L > threshold) out.push_back({static_cast<int32_t>(w), -100});
+                } else if (stateOut[j] == kKeep) {
+                    const long double score = DirectScoreNotFlat(templ, a, values, w, half);
+                    if (score > threshold) out.push_back({static_cast<int32_t>(w), score});
+                }
             }
-            if (nans > 0) continue;  // the score is not a number
-            if (changes == 0) {      // equal values: no spread
-                if (-100.0L > threshold) out.push_back({static_cast<int32_t>(i), -100});
-                continue;
-            }
-            const double b = sq - sp * sp * invN;
-            // 2n roundings of the refreshed sums plus up to kRefresh updates, each within a few
-            // units of the largest sum: 1e-12 of it covers them with room to spare.
-            const double bError = 1e-12 * (maxQ + sq) + 1e-300;
-            if (b > 8 * bError) {
-                const double correction = sp * invN * sumTd;
-                const double s = dot[j] - correction;
-                const double root = std::sqrt(ad * b);
-                const double approx = s * 100.0 / root;
-                const double sError = dotBound + std::fabs(correction) * 1e-12 + std::fabs(sp) * invN * 1e-12 * std::fabs(sumTd);
-                const double margin = 4.0 * 100.0 * (sError / root + bError / (2 * b)) + 1e-9 * std::fabs(approx) + 1e-7;
-                if (approx + margin <= threshold) continue;  // cannot reach the threshold
-            }
-            const long double score = DirectScore(templ, a, values, i);
-            if (score > threshold) out.push_back({static_cast<int32_t>(i), score});
-        }
-        p = sp;
-        q = sq;
-        blockMaxQ = maxQ;
+        };
+        SlidingDotProductBlocks(values, offset, templ, visit);
     };
-    SlidingDotProductBlocks(values, offset, templ, visit);
+    if (finite != total) run(std::true_type{});
+    else run(std::false_type{});
     return out;
 }
 

@@ -218,8 +218,9 @@ void TStatisticsFileWriter::WriteChart(const std::function<void(double)>& progre
 uint64_t TStatisticsFileWriter::MemoryNeed(int64_t points, const TPeriodStatisticsOptions& options) {
     const uint64_t n = points > 0 ? static_cast<uint64_t>(points) : 0;
     // A series point: time, value and number. A point of the open period: its time and value in the
-    // period walker, three sort keys in the statistics kernel. Calendar periods may span the series.
-    constexpr uint64_t seriesPointBytes = 8 + 8 + 4, periodPointBytes = 2 * 8 + 3 * 8;
+    // period walker, its energy weight and three sort keys in the statistics kernel. Calendar periods
+    // may span the series.
+    constexpr uint64_t seriesPointBytes = 8 + 8 + 4, periodPointBytes = 2 * 8 + 8 + 3 * 8;
     const uint64_t longest = options.PeriodType == TTimePeriodType::tpPoint
                                  ? std::min<uint64_t>(n, static_cast<uint64_t>(std::max(options.PeriodValue, 1)) + 1)
                                  : n;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -232,4 +233,160 @@ TEST(TStatisticsUtil, EnergyWeighsEntriesInWholeSeconds) {
     // One used entry: round(periodLength x 86400) x value; 0.5 day -> 43200 s.
     k.ComputeStatisticsOfPeriod(std::vector<double>{0, 0.1, 0.5}, std::vector<double>{9, 3, 9}, 0.5, true, true, false);
     EXPECT_DOUBLE_EQ(k.Energy, 43200 * 3);
+}
+
+namespace {
+
+// The spread statistics by their definition over a sorted copy: mode as the single longest run
+// within 1e-8 of its first value (else the mean), central moments summed in long double in ascending
+// order, the same bias-corrected shape formulas, the median of the middle one or two values.
+struct SortedReference {
+    double mode, variance, stdDev, kurtosis, skewness, median;
+};
+
+SortedReference ReferenceSpread(std::vector<double> s) {
+    // The mean as the kernel takes it: the long double sum in the values' own order.
+    long double sum = s[0];
+    for (size_t i = 1; i < s.size(); ++i) sum += s[i];
+    const long double mean = sum / static_cast<long double>(s.size());
+    std::sort(s.begin(), s.end(), [](double a, double b) { return a < b || (a == b && std::signbit(a) && !std::signbit(b)); });
+    const size_t n = s.size();
+    long double m = mean;
+    if (s[0] == s[n - 1]) m = s[0];
+    SortedReference r{};
+    size_t best = 0, bestAt = 0;
+    bool tie = false;
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && std::fabs(s[j] - s[i]) < 1e-8) ++j;
+        if (j - i > best) best = j - i, bestAt = i, tie = false;
+        else if (j - i == best) tie = true;
+        i = j;
+    }
+    r.mode = (best > 1 && !tie) ? s[bestAt] : static_cast<double>(m);
+    long double s2 = 0, s3 = 0, s4 = 0;
+    if (s[0] != s[n - 1])
+        for (double x : s) {
+            const long double d = static_cast<long double>(x) - m;
+            s2 += d * d;
+            s3 += d * d * d;
+            s4 += d * d * (d * d);
+        }
+    const long double ln = n, m2 = s2 / ln, m3 = s3 / ln, m4 = s4 / ln;
+    r.variance = static_cast<double>(m2);
+    r.stdDev = static_cast<double>(std::sqrt(m2));
+    r.kurtosis = n > 3 && m2 != 0 ? static_cast<double>((ln - 1) * (ln + 1) / ((ln - 2) * (ln - 3)) * (m4 / (m2 * m2)) -
+                                                        3 * (ln - 1) * (ln - 1) / ((ln - 2) * (ln - 3)))
+                                  : 0;
+    r.skewness = n > 2 && m2 != 0 ? static_cast<double>((m3 / std::pow(m2, 1.5L)) * (std::sqrt(ln * (ln - 1)) / (ln - 2))) : 0;
+    r.median = n % 2 ? s[n / 2] : static_cast<double>((static_cast<long double>(s[n / 2 - 1]) + s[n / 2]) / 2);
+    return r;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+// Logger values repeat (a fixed resolution), so the kernel counts distinct values instead of sorting
+// them when few differ; many distinct values, or values that are not finite, take the sort. Either
+// way every digit must be the one the sorted list gives.
+TEST(TStatisticsUtil, SpreadFromDistinctValuesIsBitIdenticalToTheSortedList) {
+    std::mt19937_64 rng(7);
+    std::normal_distribution<double> nd(12.0, 3.0);
+    struct Case {
+        const char* label;
+        size_t n;
+        double resolution;  // 0: every value differs (the sort)
+        bool signedZeros, nearTies, twoHalves;
+    } cases[] = {
+        {"few points: the sort", 63, 0.5, false, false, false},
+        {"just enough points to count", 64, 0.5, false, false, false},
+        {"a logger day at 0.001", 86400, 0.001, false, false, false},
+        {"odd count at 0.01", 10001, 0.01, false, false, false},
+        {"zeros of both signs around the median", 5000, 1.0, true, false, false},
+        {"distinct values within 1e-8 of each other", 4000, 0.25, false, true, false},
+        {"median between two values", 100, 1.0, false, false, true},
+        {"too many distinct values: the sort", 20000, 0, false, false, false},
+    };
+    TStatisticsUtil k;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<double> v(c.n);
+        for (double& x : v) x = c.resolution > 0 ? std::round(nd(rng) / c.resolution) * c.resolution : nd(rng);
+        if (c.signedZeros)
+            for (size_t i = 0; i < c.n; ++i) v[i] = i % 2 ? 0.0 : -0.0;
+        if (c.nearTies)
+            for (size_t i = 0; i < c.n; i += 3) v[i] += 4e-9;  // joins the run of the value below it
+        if (c.twoHalves)  // 3 and 7 alternating: the middle two sorted values differ, the median is 5
+            for (size_t i = 0; i < c.n; ++i) v[i] = i % 2 ? 3.0 : 7.0;
+        k.ComputePlainStatistics(v);
+        const SortedReference r = ReferenceSpread(v);
+        EXPECT_TRUE(SameBits(k.Mode, r.mode)) << k.Mode << " " << r.mode;
+        EXPECT_TRUE(SameBits(k.Variance, r.variance)) << k.Variance << " " << r.variance;
+        EXPECT_TRUE(SameBits(k.StdDev, r.stdDev));
+        EXPECT_TRUE(SameBits(k.Kurtosis, r.kurtosis)) << k.Kurtosis << " " << r.kurtosis;
+        EXPECT_TRUE(SameBits(k.Skewness, r.skewness)) << k.Skewness << " " << r.skewness;
+        EXPECT_TRUE(SameBits(k.Median, r.median)) << k.Median << " " << r.median;
+    }
+}
+
+// The energy weighs each entry by half the gap to its neighbours in whole seconds, rounded half to
+// even in extended precision. The kernel takes those weights from doubles when that is certainly the
+// same; times whose half gaps sit at a half second (ties), times before 1899-12-30 (negative days) and
+// jittered gaps must give the digits of the plain extended-precision sum.
+TEST(TStatisticsUtil, EnergyWeightsMatchTheExtendedPrecisionSum) {
+    struct Case {
+        const char* label;
+        double firstDay, stepSeconds, jitterSeconds;
+    } cases[] = {
+        {"one-second steps: half-second ties at both ends", 45000.25, 1.0, 0},
+        {"0.7 s steps", 45000.0, 0.7, 0},
+        {"jittered steps of whole milliseconds", 44000.5, 1.0, 0.02},
+        {"negative days", -1000.5, 1.0, 0.02},
+        {"a day of zero: times around 1899-12-30", -0.0001, 1.0, 0},
+    };
+    std::mt19937_64 rng(3);
+    std::uniform_int_distribution<int> jitter(-20, 20);
+    TStatisticsUtil k;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const size_t n = 500;
+        std::vector<double> t(n), x(n);
+        double seconds = 0;
+        for (size_t i = 0; i < n; ++i) {
+            t[i] = c.firstDay + seconds / 86400.0;
+            x[i] = std::round(std::sin(0.01 * static_cast<double>(i)) * 1000.0) / 1000.0 + 10.0;
+            seconds += c.stepSeconds + (c.jitterSeconds > 0 ? jitter(rng) / 1000.0 : 0.0);
+        }
+        const double periodLength = 0.01;
+        k.ComputeStatisticsOfPeriod(t, x, periodLength, false, false, false);
+        long double weighted = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double later = t[i + 1 < n ? i + 1 : i], earlier = t[i > 0 ? i - 1 : i];
+            const long double gap = static_cast<long double>(later) - earlier;
+            weighted += std::nearbyint(gap / 2 * 86400.0L) * x[i];  // ties to even in the default mode
+        }
+        const double expected =
+            static_cast<double>(periodLength * weighted / (static_cast<long double>(t[n - 1]) - t[0]));
+        EXPECT_TRUE(SameBits(k.Energy, expected)) << k.Energy << " " << expected;
+    }
+
+    // A gap of d days with d x 43200 just above a half second, closer than a double can tell: in 53
+    // bits it rounds to exactly 0.5 (and that to 0), in 64 bits it stays above (and rounds to 1).
+    double d = 0.5 / 43200.0;
+    for (int step = 0; step < 8; ++step) {
+        const long double p = static_cast<long double>(d) * 43200.0L;  // exact: 53 + 16 bits < 64
+        if (p > 0.5L && d * 43200.0 == 0.5) break;
+        d = std::nextafter(d, 1.0);
+    }
+    ASSERT_GT(static_cast<long double>(d) * 43200.0L, 0.5L);
+    ASSERT_EQ(d * 43200.0, 0.5);
+    // Two entries d apart (2d - d is exact): each weighs round(d x 43200) = 1 second.
+    k.ComputeStatisticsOfPeriod(std::vector<double>{d, 2 * d}, std::vector<double>{1, 1}, 1.0, false, false, false);
+    EXPECT_EQ(k.Energy, static_cast<double>(2.0L / static_cast<long double>(d)));
+    // The same gap between the neighbours of an entry inside the period (entries 1 and 2 are weighed
+    // as a pair): every weight is 1 second, over a span of 3d.
+    k.ComputeStatisticsOfPeriod(std::vector<double>{d, 2 * d, 2 * d, 4 * d}, std::vector<double>{1, 1, 1, 1}, 1.0, false,
+                                false, false);
+    EXPECT_EQ(k.Energy, static_cast<double>(4.0L / (static_cast<long double>(4 * d) - d)));
 }

@@ -137,20 +137,30 @@ TEST(TemplateSearch, EnvelopeScoreCountsHitsByHand) {
 }
 
 TEST(TemplateSearch, TransformPathGivesTheDirectCandidates) {
-    // Noise with a slow drift and a large offset, a flat stretch and a gap (NaN), several thresholds.
-    std::vector<double> values = Noise(20000, 5, 1.0);
-    for (size_t i = 0; i < values.size(); ++i) values[i] += 1000.0 + 0.001 * i + 5 * std::sin(i / 300.0);
-    for (size_t i = 6000; i < 6400; ++i) values[i] = 1003.25;
-    values[12345] = std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> templ(values.begin() + 2000, values.begin() + 2300);
-    long double s = 0;
-    for (double t : templ) s += t;
-    for (double& t : templ) t = static_cast<double>(t - s / templ.size());
-    for (double threshold : {-50.0, 0.0, 20.0, 60.0, 99.0}) {
-        const auto fast = TPatternTemplateSearch::CorrelationCandidates(templ, threshold, values);
-        const auto direct = TPatternTemplateSearch::CorrelationCandidatesDirect(templ, threshold, values);
-        ASSERT_EQ(fast.size(), direct.size()) << "threshold " << threshold;
-        EXPECT_TRUE(fast == direct) << "threshold " << threshold;
+    // Noise with a slow drift and a large offset, a flat stretch and, in one case, a gap (NaN);
+    // templates of an even and an odd length (windows share half their sums with their neighbours),
+    // several thresholds.
+    struct Case {
+        bool gap;
+        size_t length;
+    } cases[] = {{true, 300}, {false, 300}, {false, 301}, {true, 257}};
+    for (const auto& c : cases) {
+        std::vector<double> values = Noise(20000, 5, 1.0);
+        for (size_t i = 0; i < values.size(); ++i) values[i] += 1000.0 + 0.001 * i + 5 * std::sin(i / 300.0);
+        for (size_t i = 6000; i < 6400; ++i) values[i] = 1003.25;
+        if (c.gap) values[12345] = std::numeric_limits<double>::quiet_NaN();
+        std::vector<double> templ(values.begin() + 2000, values.begin() + 2000 + static_cast<std::ptrdiff_t>(c.length));
+        long double s = 0;
+        for (double t : templ) s += t;
+        for (double& t : templ) t = static_cast<double>(t - s / templ.size());
+        for (double threshold : {-50.0, 0.0, 20.0, 60.0, 99.0}) {
+            SCOPED_TRACE("gap " + std::to_string(c.gap) + " length " + std::to_string(c.length) + " threshold " +
+                         std::to_string(threshold));
+            const auto fast = TPatternTemplateSearch::CorrelationCandidates(templ, threshold, values);
+            const auto direct = TPatternTemplateSearch::CorrelationCandidatesDirect(templ, threshold, values);
+            ASSERT_EQ(fast.size(), direct.size());
+            EXPECT_TRUE(fast == direct);
+        }
     }
 }
 

@@ -98,8 +98,8 @@ TEST(TStatisticsFileWriter, UncommittedLeavesTargetsAlone) {
     EXPECT_EQ(files, 2);
 }
 
-// The estimate: 20 bytes per series point (time, value, number), 40 per point of the longest period
-// (time and value in the walker, three sort keys), 8 MiB of buffers. Periods of points are as long as
+// The estimate: 20 bytes per series point (time, value, number), 48 per point of the longest period
+// (time and value in the walker, energy weight, three sort keys), 8 MiB of buffers. Periods of points are as long as
 // their block plus the closing boundary; other periods may span the whole series.
 TEST(TStatisticsFileWriter, MemoryNeed) {
     constexpr uint64_t buffers = uint64_t{8} << 20;
@@ -109,11 +109,11 @@ TEST(TStatisticsFileWriter, MemoryNeed) {
         int32_t value;
         uint64_t need;
     } cases[] = {
-        {2'000'000, TTimePeriodType::tpPoint, 1, 2'000'000 * 20 + 2 * 40 + buffers},
-        {2'000'000, TTimePeriodType::tpPoint, 100, 2'000'000 * 20 + 101 * 40 + buffers},
-        {50, TTimePeriodType::tpPoint, 100, 50 * 20 + 50 * 40 + buffers},
-        {2'000'000, TTimePeriodType::tpDay, 1, 2'000'000 * 60 + buffers},
-        {10'000'000, TTimePeriodType::tpWhole, 0, 10'000'000ull * 60 + buffers},
+        {2'000'000, TTimePeriodType::tpPoint, 1, 2'000'000 * 20 + 2 * 48 + buffers},
+        {2'000'000, TTimePeriodType::tpPoint, 100, 2'000'000 * 20 + 101 * 48 + buffers},
+        {50, TTimePeriodType::tpPoint, 100, 50 * 20 + 50 * 48 + buffers},
+        {2'000'000, TTimePeriodType::tpDay, 1, 2'000'000 * 68 + buffers},
+        {10'000'000, TTimePeriodType::tpWhole, 0, 10'000'000ull * 68 + buffers},
         {0, TTimePeriodType::tpDay, 1, buffers},
     };
     for (const Case& c : cases) {
