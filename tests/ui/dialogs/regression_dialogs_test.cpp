@@ -22,6 +22,7 @@
 #include "charts/overlay_chart_data.h"
 #include "charts/signal_document.h"
 #include "model/signal_definition_manager.h"
+#include "project/project_manager.h"
 #include "project/single_file_project.h"
 #include "statistics/band_compare.h"
 #include "statistics/regression_analysis.h"
@@ -34,6 +35,7 @@
 #include "ui/dialogs/period_frame.h"
 #include "ui/dialogs/regression_dialog.h"
 #include "ui/dialogs/regression_flow.h"
+#include "ui/main/project_pickers.h"
 #include "ui/main/qt_user_interface.h"
 #include "ui/operations/function_status_form.h"
 
@@ -174,11 +176,14 @@ private slots:
         disconnect(stack->model(), nullptr, this, nullptr);
         QCOMPARE(wb.w.ChartWindows().size(), windowsBefore + 1);
 
-        // The named steps in order; the fourth is counted but not shown.
+        // The named steps in order, after the fresh entry's "(0/5): "; the fourth is counted but not
+        // shown. The window redraws its stack on every report (progress within a step too), so a line
+        // repeats while its step runs.
         QStringList outer;
         for (const QString& line : steps)
-            if (line.startsWith(QStringLiteral("Regression ("))) outer << line;
-        QCOMPARE(outer, (QStringList{QStringLiteral("Regression (1/5): Validate Input Data"),
+            if (line.startsWith(QStringLiteral("Regression (")) && (outer.isEmpty() || outer.last() != line)) outer << line;
+        QCOMPARE(outer, (QStringList{QStringLiteral("Regression (0/5): "),
+                                     QStringLiteral("Regression (1/5): Validate Input Data"),
                                      QStringLiteral("Regression (2/5): Initializing"),
                                      QStringLiteral("Regression (3/5): Regression Calculation"),
                                      QStringLiteral("Regression (4/5): Finalizing Result")}));
