@@ -164,12 +164,19 @@ void WriteLightFile(const std::filesystem::path& path, std::span<const double> t
     const size_t n = std::min(times.size(), values.size());
     constexpr size_t Chunk = 1 << 16;
     std::string block;
-    block.reserve(Chunk * 48);
+    block.reserve(Chunk * MaxRecord);
+    off_t written = 0;
     for (size_t start = 0; start < n; start += Chunk) {
         const size_t count = std::min(Chunk, n - start);
         block.clear();
         AppendLightRecords(times.subspan(start, count), values.subspan(start, count), block);
         writeAll(block);
+#ifdef __linux__
+        // The disk starts on each block while the next is formatted, so the closing fsync waits for the
+        // last block only, not for the whole file. A failure here only loses that head start.
+        ::sync_file_range(fd, written, static_cast<off_t>(block.size()), SYNC_FILE_RANGE_WRITE);
+#endif
+        written += static_cast<off_t>(block.size());
         if (StopRequested()) {
             ::close(fd);
             ::unlink(tmp.c_str());
