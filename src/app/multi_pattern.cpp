@@ -2,41 +2,15 @@
 
 #include <memory>
 
-#include "app/headless_user_interface.h"
+#include "app/loaded_project.h"
 #include "app/open_named_document.h"
 #include "charts/document_factory.h"
 #include "charts/pattern_chart_data.h"
 #include "core/errors.h"
 #include "core/output_paths.h"
 #include "patterns/pattern_editing.h"
-#include "project/file_handler.h"
-#include "project/multi_file_project.h"
-#include "project/project_paths.h"
-#include "project/single_file_project.h"
 
 namespace ws {
-
-namespace {
-
-// A project read for this run alone, with what it needs while it lives.
-struct TLoadedProject {
-    tFileHandler handler;
-    THeadlessUserInterface ui;
-    TProjectEnvironment env;
-    std::unique_ptr<TWavesifterProject> project;
-
-    explicit TLoadedProject(const std::filesystem::path& file) {
-        env.FileHandler = &handler;
-        env.UserInterface = &ui;
-        const std::string ext = UpperExtension(file);
-        if (ext == "MFP") project = std::make_unique<TMultiFileProject>(env);
-        else if (ext == "SFP") project = std::make_unique<TSingleFileProject>(env);
-        else throw Error("Invalid project: " + file.string() + " is no project file (SFP or MFP)");
-        project->Load(file);
-    }
-};
-
-} // namespace
 
 TMultiPatternResult RunMultiPattern(const TMultiPatternRequest& r) {
     if (r.Charts.size() < 2) throw Error("At least two pattern charts are needed for a multi-pattern chart");

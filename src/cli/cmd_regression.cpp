@@ -1,6 +1,7 @@
-// wavesifter-cli regression A B [--signal-a I] [--signal-b J] [--period P] -o OUT.REA [--json]:
-// B modelled from A and A from B per period (linear, power, exponential, quadratic) as a regression
-// chart, with the coefficients in R<n>.txt beside it.
+// wavesifter-cli regression A B [--signal-a I] [--signal-b J] [--period P] -o OUT.REA [--project SFP]
+// [--json]: B modelled from A and A from B per period (linear, power, exponential, quadratic) as a
+// regression chart, with the coefficients in R<n>.txt beside it (with a project: in its folder, and
+// listed in it).
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -18,7 +19,7 @@ TTimePeriod ParsePeriodOption(std::string_view text);  // cmd_stats.cpp
 namespace {
 
 struct RegressionOptions {
-    std::string a, b, period = "1 Hour", output;
+    std::string a, b, period = "1 Hour", output, project;
     int signalA = 0, signalB = 0;
     bool json = false;
 };
@@ -41,6 +42,7 @@ void RunRegressionCommand(const RegressionOptions& o) {
     request.SignalB = o.signalB;
     request.Period = ParsePeriodOption(o.period);
     request.Output = o.output;
+    request.ProjectFile = o.project;
     const TRegressionResult r = RunRegression(request);
     const TRegressionSkips& skips = r.Analysis.Skips;
     if (o.json) {
@@ -73,10 +75,7 @@ void RunRegressionCommand(const RegressionOptions& o) {
     } else {
         std::cout << "Wrote " << r.Analysis.Periods.size() << " period(s) of " << r.AlignedPoints
                   << " aligned point(s) to " << o.output << " and " << r.CoefficientFile.string() << "\n";
-        if (skips.Total() > 0)
-            std::cerr << "Models skipped: " << skips.Power << " power, " << skips.ExponentialA << " exponential A, "
-                      << skips.ExponentialB << " exponential B (values not positive), " << skips.Overflow
-                      << " with values beyond the number range\n";
+        if (skips.Total() > 0) std::cerr << RegressionSkipsText(skips) << "\n";
     }
     SetExitCode(0);
 }
@@ -91,6 +90,8 @@ const bool reg = RegisterCommand(
         sub.add_option("--signal-b", o->signalB, "Signal index in B (0 = first)");
         sub.add_option("--period", o->period, "\"1 Hour\" (default), \"15 Minutes\", \"1 Day\", \"Week\", \"Month\", \"Year\", \"Whole\"");
         sub.add_option("-o,--output", o->output, "Regression chart to write (REA)")->required();
+        sub.add_option("--project", o->project,
+                       "Project (SFP or MFP) to list the coefficient file in; the file then goes to its folder");
         sub.add_flag("--json", o->json, "Print each period's coefficients and r² as JSON");
         sub.callback([o] { RunRegressionCommand(*o); });
     });

@@ -18,6 +18,23 @@ namespace ws {
 
 namespace {
 
+// "00" to "99", so that a field of two digits is one copy.
+struct TDigitPairs {
+    char Text[200];
+    constexpr TDigitPairs() : Text() {
+        for (int v = 0; v < 100; ++v) {
+            Text[2 * v] = static_cast<char>('0' + v / 10);
+            Text[2 * v + 1] = static_cast<char>('0' + v % 10);
+        }
+    }
+};
+constexpr TDigitPairs DigitPairs;
+
+inline char* Two(char* p, int64_t value) {
+    std::memcpy(p, DigitPairs.Text + 2 * value, 2);
+    return p + 2;
+}
+
 char* Digits(char* p, int64_t value, int width) {
     for (int k = width - 1; k >= 0; --k) {
         p[k] = static_cast<char>('0' + value % 10);
@@ -26,69 +43,99 @@ char* Digits(char* p, int64_t value, int width) {
     return p + width;
 }
 
+// std::llround without the library call: for |x| < 2^53 the fraction x - trunc(x) is exact, so halves
+// go away from zero exactly as llround takes them.
+inline int64_t RoundHalfAway(double x) {
+    int64_t i = static_cast<int64_t>(x);
+    const double fraction = x - static_cast<double>(i);
+    if (fraction >= 0.5) ++i;
+    else if (fraction <= -0.5) --i;
+    return i;
+}
+
 // Whole days of date-times far outside the calendar are clamped, so a corrupt time cannot make the
 // calendar arithmetic overflow.
 constexpr double MaxDays = 2958465;  // 9999-12-31
+
+// The longest record: "ok," date, blank, time, comma, a sign and 7 + 1 + 6 digits of the day number,
+// comma, two digits of level, CR LF.
+constexpr size_t MaxRecord = 3 + 8 + 1 + 8 + 1 + 15 + 1 + 2 + 2;
 
 } // namespace
 
 void AppendLightRecords(std::span<const double> times, std::span<const double> values, std::string& out) {
     const size_t n = std::min(times.size(), values.size());
-    char line[96];
+    // Written in place: the records of a long light file are most of its cost.
+    const size_t start = out.size();
+    out.resize(start + n * MaxRecord);
+    char* const base = out.data();
+    char* p = base + start;
     int64_t cachedDay = INT64_MIN;
-    char dateText[9];  // dd/mm/yy
+    char dateText[9];  // "dd/mm/yy "
+    int64_t cachedWhole = -1;
+    char wholeText[8] = {};
+    int wholeWidth = 0;
     for (size_t i = 0; i < n; ++i) {
         double t = times[i];
         if (!std::isfinite(t)) t = 0;
         t = std::clamp(t, -693593.0, MaxDays);
         // To the millisecond, as the calendar fields are shown; the seconds are then cut.
-        const int64_t ms = static_cast<int64_t>(std::llround(t * MSecsPerDay));
-        int64_t day = ms >= 0 ? ms / 86400000 : -((-ms + 86399999) / 86400000);
-        int64_t msOfDay = ms - day * 86400000;
+        const int64_t ms = RoundHalfAway(t * MSecsPerDay);
+        const int64_t day = ms >= 0 ? ms / 86400000 : -((-ms + 86399999) / 86400000);
+        const int64_t msOfDay = ms - day * 86400000;
         if (day != cachedDay) {
             int y, m, d;
             CivilFromDays(day, y, m, d);
             char* q = dateText;
-            q = Digits(q, d, 2);
+            q = Two(q, d);
             *q++ = '/';
-            q = Digits(q, m, 2);
+            q = Two(q, m);
             *q++ = '/';
-            Digits(q, ((y % 100) + 100) % 100, 2);
+            q = Two(q, ((y % 100) + 100) % 100);
+            *q = ' ';
             cachedDay = day;
         }
-        char* p = line;
         std::memcpy(p, "ok,", 3);
-        p += 3;
-        std::memcpy(p, dateText, 8);
-        p += 8;
-        *p++ = ' ';
+        std::memcpy(p + 3, dateText, 9);
+        p += 12;
         const int64_t secs = msOfDay / 1000;
-        p = Digits(p, secs / 3600, 2);
+        p = Two(p, secs / 3600);
         *p++ = ':';
-        p = Digits(p, (secs / 60) % 60, 2);
+        p = Two(p, (secs / 60) % 60);
         *p++ = ':';
-        p = Digits(p, secs % 60, 2);
+        p = Two(p, secs % 60);
         *p++ = ',';
         // The day number, "00000.000000".
-        const int64_t micro = std::llround(std::fabs(t) * 1e6);
+        const int64_t micro = RoundHalfAway(std::fabs(t) * 1e6);
         const int64_t whole = micro / 1000000;
         const int64_t fraction = micro % 1000000;
         if (t < 0 && micro != 0) *p++ = '-';
-        p = Digits(p, whole, whole >= 100000 ? 7 : 5);
+        if (whole != cachedWhole) {
+            wholeWidth = whole >= 100000 ? 7 : 5;
+            Digits(wholeText, whole, wholeWidth);
+            cachedWhole = whole;
+        }
+        std::memcpy(p, wholeText, 7);  // the 7-byte copy is cheaper than a sized one; the rest is overwritten
+        p += wholeWidth;
         *p++ = '.';
-        p = Digits(p, fraction, 6);
+        p = Two(p, fraction / 10000);
+        p = Two(p, fraction / 100 % 100);
+        p = Two(p, fraction % 100);
         *p++ = ',';
         // Light below 0 (a sensor offset) is dark, not a negative level.
         double v = values[i];
         if (!(v > 0)) v = 0;
         if (v > 400) v = 400;
         const int level = static_cast<int>(std::floor(v / 6.25 + 0.5));
-        if (level >= 10) *p++ = static_cast<char>('0' + level / 10);
-        *p++ = static_cast<char>('0' + level % 10);
+        if (level >= 10) {
+            p = Two(p, level);
+        } else {
+            *p++ = static_cast<char>('0' + level);
+        }
         *p++ = '\r';
         *p++ = '\n';
-        out.append(line, static_cast<size_t>(p - line));
     }
+    out.resize(static_cast<size_t>(p - base));
 }
 
 void WriteLightFile(const std::filesystem::path& path, std::span<const double> times, std::span<const double> values) {
@@ -117,12 +164,19 @@ void WriteLightFile(const std::filesystem::path& path, std::span<const double> t
     const size_t n = std::min(times.size(), values.size());
     constexpr size_t Chunk = 1 << 16;
     std::string block;
-    block.reserve(Chunk * 48);
+    block.reserve(Chunk * MaxRecord);
+    off_t written = 0;
     for (size_t start = 0; start < n; start += Chunk) {
         const size_t count = std::min(Chunk, n - start);
         block.clear();
         AppendLightRecords(times.subspan(start, count), values.subspan(start, count), block);
         writeAll(block);
+#ifdef __linux__
+        // The disk starts on each block while the next is formatted, so the closing fsync waits for the
+        // last block only, not for the whole file. A failure here only loses that head start.
+        ::sync_file_range(fd, written, static_cast<off_t>(block.size()), SYNC_FILE_RANGE_WRITE);
+#endif
+        written += static_cast<off_t>(block.size());
         if (StopRequested()) {
             ::close(fd);
             ::unlink(tmp.c_str());

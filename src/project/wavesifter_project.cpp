@@ -426,6 +426,10 @@ void TWavesifterProject::AddExternal(const fs::path& path, bool save) {
     }
 }
 
+void TWavesifterProject::RemoveExternal(const fs::path& path) {
+    std::erase_if(external_, [&](const TExternalFile& e) { return SameText(e.Path.generic_string(), path.generic_string()); });
+}
+
 fs::path TWavesifterProject::GetExternalPath(int32_t index) const {
     if (index < 0 || index >= ExternalCount()) return {};
     return external_[static_cast<size_t>(index)].Path;

@@ -80,6 +80,9 @@ public:
 
     // --- Files outside the project folder ---
     void AddExternal(const std::filesystem::path& path, bool save);
+    // Takes the entry of path off the list again (not saved): a caller whose save of the addition
+    // failed leaves the project as it was.
+    void RemoveExternal(const std::filesystem::path& path);
     int32_t ExternalCount() const { return static_cast<int32_t>(external_.size()); }
     std::filesystem::path GetExternalPath(int32_t index) const;
     std::string GetExternalAlias(int32_t index) const;

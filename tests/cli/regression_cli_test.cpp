@@ -12,7 +12,9 @@
 #include "charts/overlay_chart_data.h"
 #include "charts/signal_chart_data.h"
 #include "model/signal_definition_manager.h"
+#include "app/loaded_project.h"
 #include "support/cli_runner.h"
+#include "support/sample_project.h"
 
 namespace {
 
@@ -98,6 +100,32 @@ TEST_F(RegressionCliTest, FailedRegressionWritesNothing) {
         EXPECT_FALSE(std::filesystem::exists(dir_ / "x.REA"));
         EXPECT_FALSE(std::filesystem::exists(dir_ / "R1.txt")) << c.args;
     }
+}
+
+TEST_F(RegressionCliTest, ProjectListsTheCoefficientFile) {
+    Write("a.SDX", "Temperature", "Celsius", {1, 2, 3, 4});
+    Write("b.SDX", "Depth", "Meter", {3, 5, 7, 9});
+    wstest::SampleProject sample(dir_);
+    const std::filesystem::path projectFile = sample.project->FileName();
+    const std::filesystem::path folder = sample.project->ProjectDirectory();
+    const std::string before = wstest::Slurp(projectFile);
+    // A failed run leaves the project as it was.
+    CliRun r = Cli("regression " + P("a.SDX") + " " + P("b.SDX") + " --signal-b 2 -o " + P("x.REA") + " --project " +
+                   wstest::Quote(projectFile.string()));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(wstest::Slurp(projectFile), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "R1.txt"));
+
+    r = Cli("regression " + P("a.SDX") + " " + P("b.SDX") + " -o " + P("r.REA") + " --project " +
+            wstest::Quote(projectFile.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The file goes to the project's folder, and the output names it.
+    EXPECT_TRUE(std::filesystem::exists(folder / "R1.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "R1.txt"));
+    EXPECT_NE(r.out.find((folder / "R1.txt").string()), std::string::npos) << r.out;
+    ws::TLoadedProject reloaded(projectFile);
+    ASSERT_EQ(reloaded.project->ExternalCount(), 1);
+    EXPECT_TRUE(std::filesystem::equivalent(reloaded.project->GetExternalPath(0), folder / "R1.txt"));
 }
 
 TEST_F(RegressionCliTest, CurveFitWritesTheChart) {

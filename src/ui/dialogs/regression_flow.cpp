@@ -9,8 +9,8 @@
 #include "charts/overlay_chart_data.h"
 #include "charts/signal_chart_data.h"
 #include "charts/signal_document.h"
-#include "core/atomic_file.h"
 #include "core/errors.h"
+#include "operations/operation.h"
 #include "operations/series_chart.h"
 #include "project/wavesifter_project.h"
 #include "ui/charts/master_chart_form.h"
@@ -91,20 +91,29 @@ bool RunRegressionCommand(TMainForm& main) {
     request.Period = dialog->Period();
     if (a->Project()) request.CoefficientFolder = a->Project()->ProjectDirectory();
     else if (a->HasFileName()) request.CoefficientFolder = a->FileName().parent_path();
-    // The coefficient file is written only after the run ended well, so a cancel leaves none behind.
+    // The coefficient file is written (and listed in the project, which lives on this thread) only
+    // after the run ended well, so a cancel leaves none behind.
     request.WriteCoefficientFile = false;
+    TRegressionRun run(request);
     TRegressionResult result;
     const TOperationOutcome outcome =
-        main.RunTaskFlow("Regression", {{"Regression Calculation", [&] { result = RunRegression(request); }}});
+        main.RunTaskFlow(RegressionOperationName, {{StepValidateInput, [&] { run.Validate(); }},
+                                                   {StepInitializing, [&] { run.Initialize(); }},
+                                                   {StepRegressionCalculation, [&] { run.Calculate(); }},
+                                                   {std::string(), [&] { run.AppendHistory(); }, false},
+                                                   {StepFinalizing, [&] { result = run.Finish(); }}});
     if (outcome.Kind == TOperationOutcomeKind::Completed && result.Chart) {
         try {
-            WriteFileAtomic(NextCoefficientFile(result.CoefficientFile.parent_path()), result.CoefficientText);
+            WriteCoefficientFile(result.CoefficientText, result.CoefficientFile.parent_path(), a->Project());
         } catch (const std::exception& e) {
             main.Ui().ShowMessage({"Regression", e.what(), MessageType::Error});
             return false;
         }
     }
-    return Finish(main, "Regression", outcome, std::move(result.Chart));
+    if (!Finish(main, "Regression", outcome, std::move(result.Chart))) return false;
+    if (const std::string skipped = RegressionSkipsText(result.Analysis.Skips); !skipped.empty())
+        main.Ui().ShowMessage({"Regression", skipped, MessageType::Information});
+    return true;
 }
 
 bool RunCurveFitCommand(TMainForm& main) {

@@ -1,6 +1,8 @@
 // The comparison analyses in the workbench: the "Level/Band Compare" panel run from the filter menu on
-// a signal chart window, the "Signal Regression" and "Compare signals" dialogs' rules, and the scatter
-// windows (two dimensions from a regression chart, three dimensions turned by the mouse).
+// a signal chart window, the "Signal Regression" and "Compare signals" dialogs' rules, the regression
+// run with its progress steps, its coefficient file listed in the project and its skipped models
+// reported, and the scatter windows (two dimensions from a regression chart, three dimensions turned by
+// the mouse).
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,11 +13,17 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <cmath>
+#include <map>
+
 #include <qcustomplot.h>
 
+#include "app/loaded_project.h"
 #include "charts/overlay_chart_data.h"
 #include "charts/signal_document.h"
 #include "model/signal_definition_manager.h"
+#include "project/project_manager.h"
+#include "project/single_file_project.h"
 #include "statistics/band_compare.h"
 #include "statistics/regression_analysis.h"
 #include "support/workbench_fixture.h"
@@ -27,10 +35,14 @@
 #include "ui/dialogs/period_frame.h"
 #include "ui/dialogs/regression_dialog.h"
 #include "ui/dialogs/regression_flow.h"
+#include "ui/main/project_pickers.h"
+#include "ui/main/qt_user_interface.h"
+#include "ui/operations/function_status_form.h"
 
 using namespace ws;
 using namespace ws::ui;
 using wstest::WindowsOf;
+namespace fs = std::filesystem;
 
 class TestRegressionDialogs : public QObject {
     Q_OBJECT
@@ -100,6 +112,100 @@ private slots:
         TFunctionRegressionForm curveFit(false);
         QVERIFY(curveFit.CreateButton()->isEnabled());  // the period alone
         QVERIFY(!curveFit.SignalBox());
+    }
+
+    // A regression of a signal against its own level comparison (values 1 and 0): the run reports the
+    // operation's steps, lists R1.txt in the project, and says which models were left out because a
+    // logarithm met a 0.
+    void regressionStepsProjectFileAndSkips() {
+        wstest::Workbench wb;
+        wb.OpenSample("Pair.DAT", 300);  // a point a minute: five hours
+        TSignalChartWindow* aWindow = WindowsOf<TSignalChartWindow>(wb.w).front();
+        QVERIFY(aWindow->SaveChart());
+        TSignalDocument* a = aWindow->Document();
+        double sum = 0;
+        for (int i = 0; i < a->PointCount(0); ++i) sum += a->Point(0, i).Value;
+        const double level = sum / a->PointCount(0);
+        wb.a.BeforeConfirm = [&](QDialog* d) {
+            auto* dialog = qobject_cast<TFunctionBandCompareForm*>(d);
+            QVERIFY(dialog);
+            dialog->LevelRadio()->setChecked(true);
+            dialog->LowEdit()->setText(QString::number(level, 'g', 17));
+        };
+        wb.w.mdiArea()->setActiveSubWindow(aWindow->SubWindow());
+        QVERIFY(RunBandCompareCommand(wb.w));
+        TSignalChartWindow* bWindow = WindowsOf<TSignalChartWindow>(wb.w).last();
+        QVERIFY(bWindow != aWindow);
+        QVERIFY(bWindow->SaveChart());
+        TSignalDocument* b = bWindow->Document();
+
+        // By hand: the clock hours; a period with a value <= 0 in B has no power model and no B model of
+        // the exponential regression (B = 10^c · 10^(k·A) takes log10 B), likewise for A.
+        std::map<int64_t, std::pair<bool, bool>> notPositive;  // hour -> (A, B)
+        QCOMPARE(b->PointCount(0), a->PointCount(0));
+        for (int i = 0; i < a->PointCount(0); ++i) {
+            QCOMPARE(b->Point(0, i).Time, a->Point(0, i).Time);
+            auto& p = notPositive[std::llround(a->Point(0, i).Time * 1440) / 60];
+            p.first = p.first || a->Point(0, i).Value <= 0;
+            p.second = p.second || b->Point(0, i).Value <= 0;
+        }
+        int power = 0, expA = 0, expB = 0;
+        for (const auto& [hour, p] : notPositive) {
+            power += p.first || p.second;
+            expA += p.first;
+            expB += p.second;
+        }
+        QVERIFY(power > 0);
+
+        QStringList steps;
+        QListWidget* stack = wb.w.Ui().StatusWindow()->OpStack();
+        connect(stack->model(), &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex&, int first, int) { steps << stack->item(first)->text(); });
+        wb.a.BeforeConfirm = [&](QDialog* d) {
+            auto* dialog = qobject_cast<TFunctionRegressionForm*>(d);
+            QVERIFY(dialog);
+            QListWidget* list = dialog->SignalBox()->PListBox();
+            for (int row = 0; row < list->count() && !dialog->SelectedDocument(); ++row) list->setCurrentRow(row);
+            QVERIFY(dialog->SelectedDocument());
+            QCOMPARE(dialog->SelectedDocument()->FileName(), b->FileName());
+        };
+        wb.w.mdiArea()->setActiveSubWindow(aWindow->SubWindow());
+        const int windowsBefore = wb.w.ChartWindows().size();
+        wb.w.Ui().ClearMessageLog();
+        QVERIFY2(RunRegressionCommand(wb.w), qPrintable(wstest::Messages(wb.w)));
+        disconnect(stack->model(), nullptr, this, nullptr);
+        QCOMPARE(wb.w.ChartWindows().size(), windowsBefore + 1);
+
+        // The named steps in order, after the fresh entry's "(0/5): "; the fourth is counted but not
+        // shown. The window redraws its stack on every report (progress within a step too), so a line
+        // repeats while its step runs.
+        QStringList outer;
+        for (const QString& line : steps)
+            if (line.startsWith(QStringLiteral("Regression (")) && (outer.isEmpty() || outer.last() != line)) outer << line;
+        QCOMPARE(outer, (QStringList{QStringLiteral("Regression (0/5): "),
+                                     QStringLiteral("Regression (1/5): Validate Input Data"),
+                                     QStringLiteral("Regression (2/5): Initializing"),
+                                     QStringLiteral("Regression (3/5): Regression Calculation"),
+                                     QStringLiteral("Regression (4/5): Finalizing Result")}));
+
+        // The coefficient file in the project's folder, listed in the project and in its file.
+        TSingleFileProject* project = wb.w.Projects().CurrentSfp();
+        QVERIFY(project);
+        const fs::path file = project->ProjectDirectory() / "R1.txt";
+        QVERIFY(fs::exists(file));
+        QCOMPARE(project->ExternalCount(), 1);
+        QVERIFY(fs::equivalent(project->GetExternalPath(0), file));
+        TLoadedProject reloaded(project->FileName());
+        QCOMPARE(reloaded.project->ExternalCount(), 1);
+        QVERIFY(fs::equivalent(reloaded.project->GetExternalPath(0), file));
+
+        // The skipped models, told once.
+        const QString expected = QStringLiteral("Regression: Models skipped: %1 power, %2 exponential A, %3 exponential B")
+                                     .arg(power)
+                                     .arg(expA)
+                                     .arg(expB);
+        QVERIFY2(wstest::Messages(wb.w).startsWith(expected), qPrintable(wstest::Messages(wb.w)));
+        QCOMPARE(wb.w.Ui().MessageLog().size(), size_t(1));
     }
 
     void compareSignalsDialogRules() {
