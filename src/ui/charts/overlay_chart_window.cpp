@@ -412,7 +412,8 @@ void TOverlayChartWindow::PlaceBpmItems() {
 bool TOverlayChartWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == plot_ && bpmOn_ && secondCursor_->visible()) {
         switch (event->type()) {
-            case QEvent::MouseButtonPress: {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick: {  // a quick second press is still a press here
                 auto* e = static_cast<QMouseEvent*>(event);
                 if (e->button() != Qt::LeftButton || !plot_->axisRect()->rect().contains(e->pos())) break;
                 const double x = e->position().x();

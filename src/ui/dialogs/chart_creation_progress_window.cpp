@@ -39,6 +39,8 @@ TChartCreationProgressWindow::TChartCreationProgressWindow(QWidget* parent) : QD
     points_ = new QLabel(this);
     points_->setObjectName(QStringLiteral("points"));
     points_->setMinimumWidth(points_->fontMetrics().horizontalAdvance(QStringLiteral("Loading signals: 00000/00000")));
+    // Wide enough for the whole caption in the title bar.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 200);
     layout->addWidget(label_);
     layout->addWidget(points_);
     timer_.setInterval(CycleMs);
