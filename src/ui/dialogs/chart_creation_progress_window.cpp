@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 #include "charts/overlay_chart_data.h"
@@ -133,8 +135,21 @@ TChartCreationProgress::~TChartCreationProgress() {
 
 TMasterChartForm* OpenBuiltChart(TMainForm& main, std::unique_ptr<TWavesifterResultData> chart) {
     if (!dynamic_cast<TOverlayChartData*>(chart.get())) return main.OpenChartWindow(std::move(chart), true);
-    TChartCreationProgress progress(main);
-    return main.OpenChartWindow(std::move(chart), true);
+    TMasterChartForm* window = nullptr;
+    {
+        TChartCreationProgress progress(main);
+        window = main.OpenChartWindow(std::move(chart), false);
+    }
+    ShowBuiltChart(main, window);
+    return window;
+}
+
+void ShowBuiltChart(TMainForm& main, TMasterChartForm* window) {
+    QMdiSubWindow* sub = window ? window->SubWindow() : nullptr;
+    if (!sub) return;
+    sub->show();
+    main.mdiArea()->setActiveSubWindow(sub);
+    main.RefreshMainWindow();
 }
 
 } // namespace ws::ui

@@ -74,5 +74,8 @@ private:
 
 // Opens a chart a flow has built; the window of an overlay chart is built behind the progress window.
 TMasterChartForm* OpenBuiltChart(TMainForm& main, std::unique_ptr<TWavesifterResultData> chart);
+// Shows a chart window opened hidden behind the progress window and makes it the active one (a window
+// shown while the main window is disabled could not become active).
+void ShowBuiltChart(TMainForm& main, TMasterChartForm* window);
 
 } // namespace ws::ui

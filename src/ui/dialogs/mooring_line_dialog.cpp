@@ -162,6 +162,7 @@ bool ShowMooringLineDialog(TMainForm& main) {
     request.KeepChart = true;
     std::unique_ptr<TOverlayChartData> chart;
     std::string error;
+    TMasterChartForm* window = nullptr;
     {
         // Closed before a failure is reported: the message must not wait behind disabled windows.
         TChartCreationProgress progress(main);
@@ -170,8 +171,9 @@ bool ShowMooringLineDialog(TMainForm& main) {
         } catch (const std::exception& e) {
             error = e.what();
         }
-        if (chart) main.OpenChartWindow(std::unique_ptr<TWavesifterResultData>(std::move(chart)), true);
+        if (chart) window = main.OpenChartWindow(std::unique_ptr<TWavesifterResultData>(std::move(chart)), false);
     }
+    ShowBuiltChart(main, window);
     if (!error.empty()) {
         main.Ui().ShowMessage({Caption, error, MessageType::Error});
         return false;

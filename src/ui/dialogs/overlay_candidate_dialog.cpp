@@ -233,10 +233,15 @@ bool CreateOverlayChartFlow(TMainForm& main) {
     if (!dialog) dialog = new TCreateOverlayGraphWindow(main);
     TOverlayChartRequest request;
     if (!dialog->Run(*project, request)) return false;
-    // The progress window closes also when building fails; the error then goes on to the main window.
-    TChartCreationProgress progress(main);
-    TOverlayChartResult result = CreateOverlayChart(request);
-    return main.OpenChartWindow(std::move(result.Chart), true) != nullptr;
+    TMasterChartForm* window = nullptr;
+    {
+        // The progress window closes also when building fails; the error then goes on to the main window.
+        TChartCreationProgress progress(main);
+        TOverlayChartResult result = CreateOverlayChart(request);
+        window = main.OpenChartWindow(std::move(result.Chart), false);
+    }
+    ShowBuiltChart(main, window);
+    return window != nullptr;
 }
 
 } // namespace ws::ui

@@ -144,6 +144,8 @@ private slots:
         };
         w.Command(Cmd::OverlayChart)->trigger();
         QCOMPARE(WindowsOf<TOverlayChartWindow>(w).size(), 1);
+        // Shown once the other windows are enabled again, so it becomes the active one.
+        QCOMPARE(w.ActiveChartWindow(), static_cast<TMasterChartForm*>(WindowsOf<TOverlayChartWindow>(w).front()));
         // The overlay window's loading texts, one signal after the other.
         QCOMPARE(texts, QStringList({"Loading signals", "Loading signals: 1/2", "Loading signals: 2/2",
                                      "Setting up the chart"}));
