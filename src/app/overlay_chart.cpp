@@ -7,6 +7,7 @@
 #include "charts/overlay_chart_data.h"
 #include "core/errors.h"
 #include "core/output_paths.h"
+#include "core/regional_settings.h"
 #include "files/file_kind.h"
 #include "project/wavesifter_project.h"
 
@@ -61,6 +62,19 @@ TOverlayChartResult Create(TWavesifterProject& project, const TOverlayChartReque
 }
 
 } // namespace
+
+TCursorBpm BpmBetweenCursors(int64_t firstIndex, int64_t secondIndex, int32_t samplingFrequency) {
+    TCursorBpm out;
+    out.Samples = std::max<int64_t>(1, firstIndex > secondIndex ? firstIndex - secondIndex : secondIndex - firstIndex);
+    out.SamplingFrequency = samplingFrequency;
+    out.Bpm = static_cast<double>(samplingFrequency) * 60.0 / static_cast<double>(out.Samples);
+    return out;
+}
+
+std::string BpmCursorText(const TCursorBpm& bpm) {
+    return "BPM " + FormatFixed(bpm.Bpm, 2) + "\nNr. Samples " + std::to_string(bpm.Samples) + "\nfs " +
+           std::to_string(bpm.SamplingFrequency);
+}
 
 bool OverlaySelectionAllowed(int32_t checkedCount, TOverlayRemap remap) {
     if (checkedCount > 1) return true;

@@ -43,6 +43,17 @@ struct TOverlayChartResult {
 // and burst comparisons)", the building errors; nothing is written then.
 TOverlayChartResult CreateOverlayChart(const TOverlayChartRequest& request);
 
+// The overlay window's BPM cursors: n samples between the two cursors' point indices (1 when they
+// meet) at fs samples per second give fs * 60 / n beats per minute.
+struct TCursorBpm {
+    int64_t Samples = 1;
+    int32_t SamplingFrequency = 0;
+    double Bpm = 0;
+};
+TCursorBpm BpmBetweenCursors(int64_t firstIndex, int64_t secondIndex, int32_t samplingFrequency);
+// "BPM " + the rate with 2 decimals, "Nr. Samples " + n and "fs " + fs, one per line.
+std::string BpmCursorText(const TCursorBpm& bpm);
+
 // Whether the choice can go ahead: more than one signal, or one with annual, daily, weekly or burst.
 bool OverlaySelectionAllowed(int32_t checkedCount, TOverlayRemap remap);
 

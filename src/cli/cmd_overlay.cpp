@@ -1,4 +1,4 @@
-// wavesifter-cli overlay PROJECT (--list | --select FILE[:SIGNAL]... --remap none|annual|annual-weeks|
+// wavesifter-cli overlay PROJECT [--alias] (--list | --select FILE[:SIGNAL]... --remap none|annual|annual-weeks|
 // shift|daily|daily-fixed|weekly|burst [--burst-count B] [--interpolate]) -o OUT.ODX [--json]:
 // "Create Overlay Chart" — signals of a project over one time axis.
 #include <iostream>
@@ -23,7 +23,7 @@ struct OverlayOptions {
     std::string project, remap = "none", output;
     std::vector<std::string> select;
     int burstCount = 1;
-    bool list = false, interpolate = false, json = false;
+    bool list = false, interpolate = false, json = false, alias = false;
     std::optional<std::string> home;
 };
 
@@ -62,6 +62,7 @@ void RunOverlay(const OverlayOptions& o) {
     request.Project = o.project;
     request.DataRoot = DataRootForHomeOption(o.home);
     request.ListOnly = o.list;
+    request.UseAlias = o.alias;
     if (!o.list && o.select.empty()) throw Error("Give --list or at least one --select FILE[:SIGNAL]");
     for (const std::string& s : o.select) request.Select.push_back(SelectionOf(s));
     SetRemap(o.remap, request.Options.Remap);
@@ -102,6 +103,8 @@ const bool reg = RegisterCommand(
         auto o = std::make_shared<OverlayOptions>();
         sub.add_option("project", o->project, "Project file (SFP or MFP)")->required();
         sub.add_flag("--list", o->list, "List the signals that can be overlaid (FILE:SIGNAL and the dialog's line)");
+        sub.add_flag("--alias", o->alias,
+                     "Use Alias: label the signals with the project's name and the files' aliases");
         sub.add_option("--select", o->select, "A signal: the file (path or name) and its 1-based channel, FILE[:SIGNAL]");
         sub.add_option("--remap", o->remap, "none, annual, annual-weeks, shift, daily, daily-fixed, weekly or burst");
         sub.add_option("--burst-count", o->burstCount, "Points per burst (below 1 counts as 1)");

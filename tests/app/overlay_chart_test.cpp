@@ -3,10 +3,12 @@
 // file, the chart written) give the same chart; the history says where the signals came from.
 #include <gtest/gtest.h>
 
+#include "app/change_alias.h"
 #include "app/overlay_chart.h"
 #include "charts/document_factory.h"
 #include "charts/overlay_chart_data.h"
 #include "core/errors.h"
+#include "core/regional_settings.h"
 #include "support/sample_project.h"
 #include "support/temp_dir.h"
 
@@ -105,6 +107,72 @@ TEST(OverlayChartUseCase, OnlyTheChosenChannelIsCopiedAndEmptySelectionsAreRefus
     EXPECT_TRUE(OverlaySelectionAllowed(1, TOverlayRemap::Weekly));
     EXPECT_TRUE(OverlaySelectionAllowed(2, TOverlayRemap::None));
     EXPECT_FALSE(OverlaySelectionAllowed(0, TOverlayRemap::Burst));
+}
+
+TEST(OverlayChartUseCase, UseAliasLabelsTheCandidatesOnBothRoads) {
+    wstest::TempDir dir("overlay_app_alias");
+    wstest::SampleProject sample(dir.path());
+    ASSERT_TRUE(sample.project);
+    TChangeAliasRequest alias;
+    alias.Index = 0;
+    alias.Alias = "Harbour logger";
+    alias.SaveChart = false;
+    ASSERT_TRUE(ChangeAlias(*sample.project, alias));
+
+    TOverlayChartRequest workbench;
+    workbench.Current = sample.project.get();
+    workbench.ListOnly = true;
+    TOverlayChartRequest cli = workbench;
+    cli.Current = nullptr;
+    cli.Project = sample.project->FileName();
+    cli.DataRoot = dir.path() / "home";
+
+    struct Road {
+        const char* name;
+        TOverlayChartRequest request;
+    };
+    for (Road road : {Road{"workbench", workbench}, Road{"cli", cli}}) {
+        for (bool useAlias : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (useAlias ? " with alias" : " without alias"));
+            road.request.UseAlias = useAlias;
+            const TOverlayChartResult r = CreateOverlayChart(road.request);
+            ASSERT_EQ(r.Candidates.size(), 2u);  // temperature and depth of s.DAT
+            for (const TOverlayCandidate& c : r.Candidates) {
+                // With the alias: the project's name and the file's alias; without: the project file's
+                // name and the data file's full path.
+                const std::string project = useAlias ? "Demo" : "Demo.SFP";
+                const std::string file = useAlias ? "Harbour logger" : c.FullPath.string();
+                EXPECT_EQ(c.ProjectLabel, project);
+                EXPECT_EQ(c.FileLabel, file);
+                EXPECT_EQ(c.LineText(), project + " - " + c.SignalCaption + " - DAT (" + file + ")");
+            }
+        }
+    }
+}
+
+TEST(OverlayChartUseCase, BpmBetweenTheTwoCursors) {
+    SetRegional(RegionalSettings{});
+    // Hand computation: fs * 60 / n.
+    struct Case {
+        int64_t first, second;
+        int32_t fs;
+        int64_t samples;
+        double bpm;
+        const char* text;
+    } cases[] = {
+        {10, 110, 100, 100, 60.0, "BPM 60.00\nNr. Samples 100\nfs 100"},      // 100 * 60 / 100
+        {110, 10, 100, 100, 60.0, "BPM 60.00\nNr. Samples 100\nfs 100"},      // order does not matter
+        {5, 12, 250, 7, 15000.0 / 7, "BPM 2142.86\nNr. Samples 7\nfs 250"},   // 250 * 60 / 7 = 2142.857...
+        {3, 3, 200, 1, 12000.0, "BPM 12000.00\nNr. Samples 1\nfs 200"},        // cursors together: n = 1
+        {0, 3, 0, 3, 0.0, "BPM 0.00\nNr. Samples 3\nfs 0"},                    // no sampling frequency stored
+    };
+    for (const Case& c : cases) {
+        const TCursorBpm bpm = BpmBetweenCursors(c.first, c.second, c.fs);
+        EXPECT_EQ(bpm.Samples, c.samples);
+        EXPECT_EQ(bpm.SamplingFrequency, c.fs);
+        EXPECT_DOUBLE_EQ(bpm.Bpm, c.bpm);
+        EXPECT_EQ(BpmCursorText(bpm), c.text);
+    }
 }
 
 } // namespace

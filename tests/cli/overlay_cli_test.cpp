@@ -7,8 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/change_alias.h"
 #include "charts/document_factory.h"
 #include "charts/overlay_chart_data.h"
+#include "project/file_handler.h"
+#include "project/project_environment.h"
+#include "project/single_file_project.h"
 #include "support/cli_runner.h"
 
 namespace {
@@ -126,6 +130,43 @@ TEST_F(OverlayCliTest, RefusalsNameTheReasonAndWriteNothing) {
         EXPECT_FALSE(fs::exists(dir_ / "x.ODX"));
         EXPECT_FALSE(fs::exists(dir_ / "x.SDX"));
     }
+}
+
+TEST_F(OverlayCliTest, AliasOptionLabelsTheLinesWithTheProjectNameAndTheFileAlias) {
+    {
+        ws::tFileHandler handler;
+        ws::TProjectEnvironment env;
+        env.FileHandler = &handler;
+        ws::TSingleFileProject project(env);
+        project.Load(sfp_);
+        ws::TChangeAliasRequest alias;
+        alias.Index = 0;  // s.DAT
+        alias.Alias = "Harbour logger";
+        alias.SaveChart = false;
+        ASSERT_TRUE(ws::ChangeAlias(project, alias));
+    }
+    const CliRun plain = Cli("overlay " + Quote(sfp_.string()) + " --list --json");
+    const CliRun aliased = Cli("overlay " + Quote(sfp_.string()) + " --alias --list --json");
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(aliased.exitCode, 0) << aliased.err;
+    const auto p = nlohmann::json::parse(plain.out)["candidates"];
+    const auto a = nlohmann::json::parse(aliased.out)["candidates"];
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(p.size(), 3u);
+    const std::string caption = a[0]["caption"];
+    // "Use Alias": the project's name and the file's alias; otherwise the project file's name and the path.
+    EXPECT_EQ(a[0]["line"], "Trip - " + caption + " - DAT (Harbour logger)");
+    EXPECT_EQ(p[0]["line"], "Trip.SFP - " + caption + " - DAT (" + p[0]["file"].get<std::string>() + ")");
+    const std::string signalLine = a[2]["line"];
+    EXPECT_EQ(signalLine.rfind("Trip - ", 0), 0u) << signalLine;
+    EXPECT_EQ(signalLine.find(sfp_.parent_path().string()), std::string::npos) << signalLine;
+    // The selection still names the files, so a chart is built the same way with the option.
+    const CliRun built = Cli("overlay " + Quote(sfp_.string()) + " --alias --select s.DAT:1 --select s.DAT:2 -o " +
+                             P("a.ODX"));
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    auto chart = Load("a.ODX");
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->DefinitionCount(), 2);
 }
 
 } // namespace

@@ -19,6 +19,10 @@ int TChartTableModel::columnCount(const QModelIndex& parent) const {
 QVariant TChartTableModel::data(const QModelIndex& index, int role) const {
     if (!source_ || !index.isValid()) return {};
     if (role == Qt::DisplayRole) return source_->Text(index.row(), index.column());
+    if (role == Qt::DecorationRole) {
+        const QColor c = source_->CellColor(index.row(), index.column());
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     if (role == Qt::TextAlignmentRole && index.column() >= 2)
         return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
     return {};

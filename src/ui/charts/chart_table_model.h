@@ -3,6 +3,7 @@
 // small source interface. Rows are read from the document's point arrays on demand, so a window with
 // millions of points shows its table at once.
 #include <QAbstractTableModel>
+#include <QColor>
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,8 @@ public:
     // The row as numbers for the scratch table: measurement number, time and the value columns
     // (NaN for an empty cell).
     virtual void RowValues(int row, int32_t& number, double& time, std::vector<double>& values) const = 0;
+    // A cell shown as a colour swatch instead of its text (invalid: an ordinary cell).
+    virtual QColor CellColor(int, int) const { return {}; }
 };
 
 class TChartTableModel : public QAbstractTableModel {

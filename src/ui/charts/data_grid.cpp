@@ -118,11 +118,33 @@ void TDataGrid::paintEvent(QPaintEvent*) {
         for (int c = 0; c < widths_.size(); ++c) {
             if (hidden_[c]) continue;
             const QRect cell(x + 4, y, widths_[c] - 8, rowHeight_);
+            if (const QColor swatch = source_->CellColor(r, c); swatch.isValid()) {
+                const QRect box = SwatchRect(cell);
+                p.fillRect(box, swatch);
+                p.setPen(pal.color(QPalette::Text));
+                p.drawRect(box.adjusted(0, 0, -1, -1));
+                x += widths_[c];
+                continue;
+            }
             p.setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
             p.drawText(cell, Qt::AlignVCenter | (c >= 2 ? Qt::AlignRight : Qt::AlignLeft), source_->Text(r, c));
             x += widths_[c];
         }
     }
+}
+
+QRect TDataGrid::SwatchRect(const QRect& cell) {
+    // A filled box across most of the cell, a little inset so that neighbouring rows stay apart.
+    return cell.adjusted(0, 3, 0, -3);
+}
+
+QRect TDataGrid::CellRect(int row, int column) const {
+    if (column < 0 || column >= widths_.size() || hidden_[column] || row < FirstVisibleRow()) return {};
+    int x = -horizontalScrollBar()->value();
+    for (int c = 0; c < column; ++c)
+        if (!hidden_[c]) x += widths_[c];
+    const int y = headerHeight_ + (row - FirstVisibleRow()) * rowHeight_;
+    return QRect(x + 4, y, widths_[column] - 8, rowHeight_);
 }
 
 int TDataGrid::RowAt(int y) const {

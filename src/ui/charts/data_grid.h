@@ -34,6 +34,10 @@ public:
     // Scrolls so the row is visible.
     void ScrollTo(int row);
     int FirstVisibleRow() const;
+    // Where a cell's content is drawn in the viewport (empty when hidden or scrolled above), and the
+    // box a colour cell fills inside it.
+    QRect CellRect(int row, int column) const;
+    static QRect SwatchRect(const QRect& cell);
 
 signals:
     // The user chose a row (click or keys).

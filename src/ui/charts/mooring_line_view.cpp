@@ -128,7 +128,21 @@ void TMooringLineView::SetIsometric(bool on) {
     plot_->replot();
 }
 
+void TMooringLineView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    emit VisibilityChanged(true);
+}
+
+void TMooringLineView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit VisibilityChanged(false);
+}
+
 void TMooringLineView::OnTick() {
+    if (step_) {
+        step_();
+        return;
+    }
     if (instant_ + 1 >= InstantCount()) {
         animation_->Pause();
         SetInstant(0);

@@ -5,6 +5,7 @@
 // the animation over the instants.
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 #include "field/mooring_line.h"
@@ -51,9 +52,17 @@ public:
     const TMooringShape& Shape() const { return shape_; }
     TAnimationControls* Animation() const { return animation_; }
     QCustomPlot* Plot() const { return plot_; }
+    // In a chart window the animation walks the chart's cursor instead (the view follows the cursor):
+    // each tick calls step.
+    void FollowChart(std::function<void()> step) { step_ = std::move(step); }
 
 signals:
     void InstantChanged(int index, double time);
+    void VisibilityChanged(bool shown);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void Redraw();
@@ -69,6 +78,7 @@ private:
     int instant_ = 0;
     bool marksVisible_ = true;
     bool isometric_ = false;
+    std::function<void()> step_;
 
     QCustomPlot* plot_;
     QCPTextElement* title_;

@@ -28,6 +28,7 @@
 #include "project/project_manager.h"
 #include "project/wavesifter_project.h"
 #include "ui/charts/master_chart_form.h"
+#include "ui/dialogs/chart_creation_progress_window.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_date_time.h"
 #include "ui/main/qt_user_interface.h"
@@ -265,7 +266,7 @@ void RunGeolocationCommand(TMainForm& form) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QPath(result.Kml)));
     }
     if (result.Behaviour) form.OpenChartWindow(std::unique_ptr<TWavesifterResultData>(result.Behaviour.release()), true);
-    if (result.DayNight) form.OpenChartWindow(std::unique_ptr<TWavesifterResultData>(result.DayNight.release()), true);
+    if (result.DayNight) OpenBuiltChart(form, std::unique_ptr<TWavesifterResultData>(result.DayNight.release()));
     form.RefreshMainWindow();
 }
 

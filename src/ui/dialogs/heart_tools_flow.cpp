@@ -14,6 +14,7 @@
 #include "ui/charts/signal_chart_window.h"
 #include "ui/dialogs/pulse_detection_dialog.h"
 #include "ui/dialogs/sampling_rate_dialog.h"
+#include "ui/dialogs/chart_creation_progress_window.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_user_interface.h"
 
@@ -123,7 +124,7 @@ bool RunHeartCommand(TMainForm& main, THeartCommand command) {
         return false;
     }
     if (outcome.Kind == TOperationOutcomeKind::Cancelled || !chart) return false;
-    return main.OpenChartWindow(std::move(chart), true) != nullptr;
+    return OpenBuiltChart(main, std::move(chart)) != nullptr;
 }
 
 } // namespace ws::ui

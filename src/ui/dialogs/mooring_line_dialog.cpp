@@ -18,6 +18,7 @@
 #include "core/user_interface.h"
 #include "project/project_manager.h"
 #include "project/wavesifter_project.h"
+#include "ui/dialogs/chart_creation_progress_window.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_date_time.h"
 #include "ui/main/qt_user_interface.h"
@@ -160,13 +161,23 @@ bool ShowMooringLineDialog(TMainForm& main) {
     request.Project = project;
     request.KeepChart = true;
     std::unique_ptr<TOverlayChartData> chart;
-    try {
-        chart = CreateMooringLineChart(request).Chart;
-    } catch (const std::exception& e) {
-        main.Ui().ShowMessage({Caption, e.what(), MessageType::Error});
+    std::string error;
+    TMasterChartForm* window = nullptr;
+    {
+        // Closed before a failure is reported: the message must not wait behind disabled windows.
+        TChartCreationProgress progress(main);
+        try {
+            chart = CreateMooringLineChart(request).Chart;
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (chart) window = main.OpenChartWindow(std::unique_ptr<TWavesifterResultData>(std::move(chart)), false);
+    }
+    ShowBuiltChart(main, window);
+    if (!error.empty()) {
+        main.Ui().ShowMessage({Caption, error, MessageType::Error});
         return false;
     }
-    main.OpenChartWindow(std::unique_ptr<TWavesifterResultData>(std::move(chart)), true);
     main.RefreshMainWindow();
     return true;
 }

@@ -20,6 +20,7 @@
 #include "project/project_manager.h"
 #include "project/wavesifter_project.h"
 #include "ui/charts/master_chart_form.h"
+#include "ui/dialogs/chart_creation_progress_window.h"
 #include "ui/main/main_form.h"
 #include "ui/main/qt_user_interface.h"
 #include "ui/main/qt_util.h"
@@ -232,10 +233,15 @@ bool CreateOverlayChartFlow(TMainForm& main) {
     if (!dialog) dialog = new TCreateOverlayGraphWindow(main);
     TOverlayChartRequest request;
     if (!dialog->Run(*project, request)) return false;
-    main.StatusMessage(QStringLiteral("Creating chart..."));
-    TOverlayChartResult result = CreateOverlayChart(request);
-    main.StatusMessage(QStringLiteral("Finished"));
-    return main.OpenChartWindow(std::move(result.Chart), true) != nullptr;
+    TMasterChartForm* window = nullptr;
+    {
+        // The progress window closes also when building fails; the error then goes on to the main window.
+        TChartCreationProgress progress(main);
+        TOverlayChartResult result = CreateOverlayChart(request);
+        window = main.OpenChartWindow(std::move(result.Chart), false);
+    }
+    ShowBuiltChart(main, window);
+    return window != nullptr;
 }
 
 } // namespace ws::ui

@@ -18,6 +18,7 @@
 #include "ui/dialogs/band_compare_dialog.h"
 #include "ui/dialogs/compare_signals_dialog.h"
 #include "ui/dialogs/regression_dialog.h"
+#include "ui/dialogs/chart_creation_progress_window.h"
 #include "ui/main/main_form.h"
 #include "ui/main/project_pickers.h"
 #include "ui/main/qt_user_interface.h"
@@ -67,7 +68,7 @@ bool Finish(TMainForm& main, const char* name, const TOperationOutcome& outcome,
         return false;
     }
     if (outcome.Kind == TOperationOutcomeKind::Cancelled || !chart) return false;
-    return main.OpenChartWindow(std::move(chart), true) != nullptr;
+    return OpenBuiltChart(main, std::move(chart)) != nullptr;
 }
 
 QString OwnPath(const TSignalDocument& d) { return d.HasFileName() ? QPath(d.FileName()) : QString(); }
@@ -178,7 +179,7 @@ bool RunCompareSignalsCommand(TMainForm& main) {
         main.Ui().ShowMessage({"Compare Signals", e.what(), MessageType::Error});
         return false;
     }
-    return main.OpenChartWindow(std::unique_ptr<TWavesifterResultData>(std::move(result.Chart)), true) != nullptr;
+    return OpenBuiltChart(main, std::unique_ptr<TWavesifterResultData>(std::move(result.Chart))) != nullptr;
 }
 
 TScatterChartForm* RunScatterCommand(TMainForm& main, bool threeD) {

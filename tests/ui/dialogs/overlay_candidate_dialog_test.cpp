@@ -1,6 +1,6 @@
 // "Create Overlay Chart" in the workbench: a sample logger file opened as a user would (a project with
 // the logger file and the signal chart of its signal 0), the dialog's lines, filter and OK rules, and
-// the overlay chart window that opens.
+// the overlay chart window that opens, and the progress window shown while it is built.
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -10,10 +10,13 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <stdexcept>
+
 #include "charts/overlay_chart_data.h"
 #include "project/project_manager.h"
 #include "support/workbench_fixture.h"
 #include "ui/charts/overlay_chart_window.h"
+#include "ui/dialogs/chart_creation_progress_window.h"
 #include "ui/dialogs/overlay_candidate_dialog.h"
 #include "ui/main/command_table.h"
 
@@ -119,6 +122,81 @@ private slots:
         wb.a.ConfirmDialogs = false;
         wb.w.Command(Cmd::OverlayChart)->trigger();
         QCOMPARE(wb.w.ChartWindows().size(), before);
+    }
+
+    void progressWindowShowsTheLoadingTexts() {
+        wstest::Workbench wb;
+        wb.OpenSample("Trip.DAT", 50);
+        TMainForm& w = wb.w;
+        auto* progress = new TChartCreationProgressWindow(&w);
+        QStringList texts;
+        bool othersEnabled = false, labelCreating = true;
+        connect(progress, &TChartCreationProgressWindow::PointsTextChanged, this, [&](const QString& text) {
+            texts << text;
+            othersEnabled |= w.isEnabled();
+            labelCreating &= progress->isVisible() && progress->LabelText().startsWith(QStringLiteral("Creating chart"));
+        });
+        wb.a.BeforeConfirm = [&](QDialog* dd) {
+            auto* d = qobject_cast<TCreateOverlayGraphWindow*>(dd);
+            QVERIFY(d);
+            d->ToggleLine(0);
+            d->ToggleLine(1);
+        };
+        w.Command(Cmd::OverlayChart)->trigger();
+        QCOMPARE(WindowsOf<TOverlayChartWindow>(w).size(), 1);
+        // Shown once the other windows are enabled again, so it becomes the active one.
+        QCOMPARE(w.ActiveChartWindow(), static_cast<TMasterChartForm*>(WindowsOf<TOverlayChartWindow>(w).front()));
+        // The overlay window's loading texts, one signal after the other.
+        QCOMPARE(texts, QStringList({"Loading signals", "Loading signals: 1/2", "Loading signals: 2/2",
+                                     "Setting up the chart"}));
+        QVERIFY(!othersEnabled);
+        QVERIFY(labelCreating);
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Creating chart ..."));
+        QCOMPARE(progress->LabelText(), QStringLiteral("Finished"));
+        QCOMPARE(progress->PointsText(), QStringLiteral("Setting up the chart"));
+        QVERIFY(progress->isHidden());
+        QVERIFY(w.isEnabled());
+        QCOMPARE(TChartCreationProgressWindow::Active(), nullptr);
+    }
+
+    void progressWindowCyclesItsLabelAndClosesOnFailure() {
+        wstest::Workbench wb;
+        TMainForm& w = wb.w;
+        TChartCreationProgressWindow* progress = nullptr;
+        bool thrown = false;
+        try {
+            TChartCreationProgress scope(w);
+            progress = TChartCreationProgressWindow::Active();
+            QVERIFY(progress);
+            QVERIFY(progress->isVisible());
+            QVERIFY(progress->isEnabled());
+            QVERIFY(!w.isEnabled());
+            QCOMPARE(progress->LabelText(), QStringLiteral("Creating chart..."));
+            QVERIFY(progress->PointsText().isEmpty());
+            const QStringList cycle{"Creating chart.", "Creating chart..", "Creating chart...", "Creating chart."};
+            for (const QString& label : cycle) {
+                progress->Tick();
+                QCOMPARE(progress->LabelText(), label);
+            }
+            {
+                // A flow inside a flow: the one window stays up.
+                TChartCreationProgress inner(w);
+                QCOMPARE(TChartCreationProgressWindow::Active(), progress);
+            }
+            QVERIFY(progress->isVisible());
+            QVERIFY(!w.isEnabled());
+            TChartCreationProgressWindow::SetLoadingText(QStringLiteral("Loading signals: 1/3"));
+            QCOMPARE(progress->PointsText(), QStringLiteral("Loading signals: 1/3"));
+            throw std::runtime_error("building failed part-way");
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QVERIFY(progress);
+        QVERIFY(progress->isHidden());
+        QCOMPARE(progress->LabelText(), QStringLiteral("Finished"));
+        QVERIFY(w.isEnabled());
+        QCOMPARE(TChartCreationProgressWindow::Active(), nullptr);
     }
 };
 
