@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -103,12 +102,8 @@ void ReportLoading(TMainForm& main, const QString& text) {
 TOverlayChartWindow::TOverlayChartWindow(TMainForm& main, TOverlayChartData* document,
                                          std::unique_ptr<TWavesifterResultData> owned)
     : TChartChild(main, document, std::move(owned), ChartDocumentTag{}), overlay_(document) {
-    groupButton_ = new QToolButton(ToolBar());
-    groupButton_->setText(QStringLiteral("Display selected group of signals"));
-    groupMenu_ = new QMenu(groupButton_);
-    groupButton_->setMenu(groupMenu_);
-    groupButton_->setPopupMode(QToolButton::InstantPopup);
-    groupAction_ = ToolBar()->addWidget(groupButton_);
+    groupMenu_ = new QMenu(this);
+    groupAction_ = AddMenuTool(QStringLiteral("Display selected group of signals"), groupMenu_);
     const QStringList entries = GroupEntries();
     for (int i = 0; i < entries.size(); ++i)
         groupMenu_->addAction(entries[i], this, [this, i] { ChooseGroup(i); });

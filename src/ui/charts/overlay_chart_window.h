@@ -18,7 +18,6 @@ class QCPItemStraightLine;
 class QCPItemText;
 class QLabel;
 class QMenu;
-class QToolButton;
 
 namespace ws {
 class TOverlayChartData;
@@ -52,7 +51,6 @@ public:
     QStringList GroupEntries() const;
     int CurrentGroup() const { return group_; }
     void ChooseGroup(int entry);
-    QToolButton* GroupButton() const { return groupButton_; }
     QAction* GroupAction() const { return groupAction_; }  // hidden without groups
     QMenu* GroupMenu() const { return groupMenu_; }
     // The reference times of entry (distinct times to the second, merged).
@@ -102,7 +100,6 @@ private:
     void MooringTick();
 
     TOverlayChartData* overlay_;
-    QToolButton* groupButton_ = nullptr;
     QAction* groupAction_ = nullptr;
     QMenu* groupMenu_ = nullptr;
     int group_ = 0;

@@ -80,6 +80,8 @@ private slots:
         QCOMPARE(win->GroupEntries(), QStringList({"All", "G1", "G2", "G3"}));
         QCOMPARE(win->GroupMenu()->actions().size(), 4);
         QVERIFY(win->GroupAction()->isVisible());
+        // An action with its menu, not a widget: a narrow window's overflow list offers it as a submenu.
+        QCOMPARE(win->GroupAction()->menu(), win->GroupMenu());
         // Numbered by group (last SeriesTag + 1 == 3 signals): the overlay palette by position.
         TChartPlot* plot = win->GetChart();
         QCOMPARE(plot->SeriesAt(0)->pen().color(), QColor(0xFF, 0, 0));
