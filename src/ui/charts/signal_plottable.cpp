@@ -119,8 +119,7 @@ void TSignalPlottable::draw(QCPPainter* painter) {
         return;
     }
 
-    // Many points: one vertical stroke per pixel column, from the column's smallest to its largest
-    // value; consecutive strokes are joined so the trace stays continuous.
+    // Many points: one vertical stroke per pixel column, from the column's smallest to its largest value.
     if (translucentWhenDense_) {
         QPen pen = mPen;
         QColor color = pen.color();
@@ -128,7 +127,22 @@ void TSignalPlottable::draw(QCPPainter* painter) {
         pen.setColor(color);
         painter->setPen(pen);
     }
+    const QVector<QPointF> line = EnvelopeLine(rect, a, b);
+    if (line.size() > 1) painter->drawPolyline(line.constData(), static_cast<int>(line.size()));
+    lastVertices_ = static_cast<int>(line.size());
+}
+
+QVector<QPointF> TSignalPlottable::EnvelopeLine(const QRect& rect, int32_t a, int32_t b) const {
     QVector<QPointF> line;
+    QCPAxis* keyAxis = mKeyAxis.data();
+    QCPAxis* valueAxis = mValueAxis.data();
+    const SignalPoint* p = Data();
+    a = std::max(a, 0);
+    b = std::min(b, PointCount());
+    if (!keyAxis || !valueAxis || !p || b <= a) return line;
+    const int width = std::max(1, rect.width());
+    // Consecutive strokes are joined (the end of one is the start of the next on the same side), so the
+    // trace stays continuous.
     line.reserve(2 * width + 4);
     const bool reversed = keyAxis->rangeReversed();
     const int x0 = reversed ? rect.right() : rect.left();
@@ -157,8 +171,7 @@ void TSignalPlottable::draw(QCPPainter* painter) {
         index = end;
         if (index >= b) break;
     }
-    if (line.size() > 1) painter->drawPolyline(line.constData(), static_cast<int>(line.size()));
-    lastVertices_ = static_cast<int>(line.size());
+    return line;
 }
 
 void TSignalPlottable::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {
