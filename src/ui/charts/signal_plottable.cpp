@@ -8,6 +8,22 @@ namespace ws::ui {
 namespace {
 // Opacity of a dense trace among several: the ones below still show through two layers.
 constexpr int DenseAlpha = 140;
+
+// Index of the first point in [from, to) at or after the time (`to` when none). Searched outward from
+// `from`: the next column's boundary lies near the last one, and a search over the whole rest of a
+// long recording would jump across gigabytes of points, each step a cache miss.
+int32_t FirstAtOrAfter(const SignalPoint* p, int32_t from, int32_t to, double time) {
+    if (from >= to || !(p[from].Time < time)) return from;
+    int32_t below = from;  // p[below].Time < time
+    int64_t step = 1;
+    while (below + step < to && p[below + step].Time < time) {
+        below += static_cast<int32_t>(step);
+        step *= 2;
+    }
+    const int32_t end = static_cast<int32_t>(std::min<int64_t>(to, below + step));
+    return static_cast<int32_t>(
+        std::lower_bound(p + below + 1, p + end, time, [](const SignalPoint& s, double t) { return s.Time < t; }) - p);
+}
 } // namespace
 
 TSignalPlottable::TSignalPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
@@ -153,8 +169,7 @@ QVector<QPointF> TSignalPlottable::EnvelopeLine(const QRect& rect, int32_t a, in
         const double px = x0 + c * step;
         const double kEnd = keyAxis->pixelToCoord(px + step);
         // Points whose keys fall before the next column's start.
-        const int32_t end = static_cast<int32_t>(
-            std::lower_bound(p + index, p + b, kEnd, [](const SignalPoint& s, double t) { return s.Time < t; }) - p);
+        const int32_t end = FirstAtOrAfter(p, index, b, kEnd);
         double lo = 0, hi = 0;
         if (end > index && pyramid_.MinMax(index, end, lo, hi)) {
             const double ylo = valueAxis->coordToPixel(lo);
