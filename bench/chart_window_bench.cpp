@@ -1,10 +1,15 @@
-// Opening a signal chart window of 5,000,000 points and replotting it after a zoom or a pan, rendered
-// offscreen. Prints the time to load the same chart file from disk, the time from opening the window
-// to its first full paint, and the replot times after zooming and panning. Then the same for an event
-// chart of 100,000 events on 10,000,000 points (first paint, replot while panning) and the time from
-// choosing an event table row to the cursor standing at its start.
+// Opening a signal chart window and replotting it after a zoom or a pan, rendered offscreen. Prints
+// the time to load the chart file from disk, the time from opening the window to its first full paint
+// (goal: at most 1.5 times the load; load and first paint of 50,000,000 points below 2 s), and the
+// replot times after zooming and panning at several zoom depths (goal below 16 ms, one frame). Then the
+// same for an event chart of 100,000 events on 10,000,000 points (first paint, replot while panning) and
+// the time from choosing an event table row to the cursor standing at its start.
 //
 //   chart_window_bench [POINTS [EVENT_POINTS EVENTS]]   (QT_QPA_PLATFORM=offscreen is set when unset)
+//       POINTS of a generated recording (default 5,000,000); EVENT_POINTS 0 leaves out the event chart.
+//   chart_window_bench --file CHART.SDX
+//       the same figures for a signal chart file, e.g. one made from `wavesifter-cli make-sample`
+//       through `wavesifter-cli signal`.
 //   chart_window_bench --show HOME FILE SECONDS
 //       shows the workbench on the display for SECONDS with FILE (a logger DAT file) turned into a
 //       project and its signal chart maximised, or FILE (a chart file) in its window (how
@@ -177,20 +182,50 @@ int Show(const std::filesystem::path& home, const QString& dat, int seconds) {
     return result;
 }
 
+namespace {
+std::string Times(const std::vector<double>& v) {
+    std::string s;
+    for (double x : v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%s%.1f", s.empty() ? "" : " ", x);
+        s += b;
+    }
+    return s;
+}
+
+// Median replot time after `steps` changes of the time axis made by `change`.
+template <typename Change>
+double ReplotMedian(TChartPlot* plot, int steps, Change change) {
+    std::vector<double> times;
+    for (int i = 0; i < steps; ++i) {
+        change(i);
+        QElapsedTimer z;
+        z.start();
+        plot->replot(QCustomPlot::rpImmediateRefresh);
+        times.push_back(z.nsecsElapsed() / 1e6);
+    }
+    return Median(times);
+}
+} // namespace
+
 int main(int argc, char** argv) {
     const bool show = argc == 5 && std::string(argv[1]) == "--show";
+    const bool fromFile = argc == 3 && std::string(argv[1]) == "--file";
     if (!show && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (show) return Show(argv[2], QString::fromLocal8Bit(argv[3]), atoi(argv[4]));
-    const int32_t n = argc > 1 ? std::max(1000, atoi(argv[1])) : 5'000'000;
-    const int32_t eventPoints = argc > 2 ? std::max(1000, atoi(argv[2])) : 10'000'000;
+    const int32_t generated = !fromFile && argc > 1 ? std::max(1000, atoi(argv[1])) : 5'000'000;
+    const int32_t eventPoints = fromFile ? 0 : argc > 2 ? std::max(0, atoi(argv[2])) : 10'000'000;
     const int32_t events = argc > 3 ? std::max(1, atoi(argv[3])) : 100'000;
     QTemporaryDir dir;
     const std::filesystem::path root = std::filesystem::path(dir.path().toStdString()) / "home";
     PrepareDataRoot(root);
-    const std::filesystem::path file = root / "bench.SDX";
-    {
-        auto doc = MakeChart(n);
+    std::filesystem::path file = root / "bench.SDX";
+    if (fromFile) {
+        // A copy in the bench's data root: the window writes its appearance file beside the chart.
+        std::filesystem::copy_file(argv[2], file);
+    } else {
+        auto doc = MakeChart(generated);
         doc->SetFileName(file);
         doc->Save();
     }
@@ -233,22 +268,28 @@ int main(int argc, char** argv) {
 
     TChartPlot* plot = window->GetChart();
     auto* series = plot->Series().first();
-    std::vector<double> zooms, pans;
-    for (int i = 0; i < 10; ++i) {
-        QElapsedTimer z;
+    const int32_t n = series->PointCount();
+    const QCPRange all = plot->xAxis->range();
+    // Zooming in and out by two about the middle, then panning by a tenth of the view at several depths:
+    // the whole recording, a hundredth and a ten-thousandth of it (where the line itself is drawn).
+    const double zoom = ReplotMedian(plot, 10, [&](int i) {
         plot->xAxis->scaleRange(i % 2 ? 2.0 : 0.5, plot->xAxis->range().center());
-        z.start();
-        plot->replot(QCustomPlot::rpImmediateRefresh);
-        zooms.push_back(z.nsecsElapsed() / 1e6);
+    });
+    struct Depth {
+        double Fraction;
+        double Pan = 0;
+        int Vertices = 0;
+    };
+    std::vector<Depth> depths{{1.0}, {0.01}, {0.0001}};
+    for (Depth& d : depths) {
+        plot->xAxis->setRange(all);
+        plot->xAxis->scaleRange(d.Fraction, all.center());
+        d.Pan = ReplotMedian(plot, 10, [&](int i) {
+            plot->xAxis->moveRange((i % 2 ? -1 : 1) * plot->xAxis->range().size() * 0.1);
+        });
+        d.Vertices = series->LastVertexCount();
     }
     plot->ShowAll();
-    for (int i = 0; i < 10; ++i) {
-        QElapsedTimer z;
-        plot->xAxis->moveRange((i % 2 ? -1 : 1) * plot->xAxis->range().size() * 0.1);
-        z.start();
-        plot->replot(QCustomPlot::rpImmediateRefresh);
-        pans.push_back(z.nsecsElapsed() / 1e6);
-    }
     // The whole zoom command as a user runs it: zoom, cursor, custom axes, view stack, replot.
     std::vector<double> commands;
     for (int i = 0; i < 6; ++i) {
@@ -259,27 +300,35 @@ int main(int argc, char** argv) {
         commands.push_back(z.nsecsElapsed() / 1e6);
     }
 
-    const double zoom = Median(zooms), pan = Median(pans), command = Median(commands);
-    std::printf("points                         %d\n", n);
-    std::printf("load chart file from disk      %8.1f ms\n", load);
-    std::printf("open window to first paint     %8.1f ms   (%.2fx the load; goal below 2x)\n", firstPaint,
-                firstPaint / load);
-    std::printf("replot after zoom (median)     %8.1f ms   (goal below 30 ms)\n", zoom);
-    std::printf("replot after pan (median)      %8.1f ms\n", pan);
+    const double command = Median(commands);
+    double pan = 0;
+    for (const Depth& d : depths) pan = std::max(pan, d.Pan);
+    std::printf("points                         %d%s\n", n, fromFile ? " (from the chart file)" : "");
+    std::printf("load chart file from disk      %8.1f ms   (runs: %s)\n", load, Times(loads).c_str());
+    std::printf("open window to first paint     %8.1f ms   (runs: %s)\n", firstPaint, Times(paints).c_str());
+    std::printf("  first paint / load           %8.2fx     (goal at most 1.5x)\n", firstPaint / load);
+    std::printf("  load + first paint           %8.1f ms   (goal below 2000 ms at 50,000,000 points)\n",
+                load + firstPaint);
+    std::printf("replot after zoom (median)     %8.1f ms   (goal below 16 ms)\n", zoom);
+    for (const Depth& d : depths)
+        std::printf("replot after pan, view %-8g %6.1f ms   (median; %d vertices drawn)\n", d.Fraction, d.Pan,
+                    d.Vertices);
     std::printf("zoom command with replot       %8.1f ms\n", command);
-    std::printf("vertices drawn in the last replot: %d (envelope, not %d points)\n", series->LastVertexCount(), n);
     main.Ui().SetResponder([](const UserMessage&, const QuestionButtons&) { return DialogButton::No; });
     window->SetModified(false);
     main.CloseAllChartWindows();
 
-    const TEventFigures e = EventBench(main, eventPoints, events);
-    std::printf("event chart %d events on %d points\n", events, eventPoints);
-    std::printf("  open window to first paint   %8.1f ms   (goal below 1000 ms)\n", e.FirstPaint);
-    std::printf("  replot while panning (median)%8.1f ms   (goal below 30 ms; %d bar rectangles drawn)\n", e.Pan,
-                e.Rects);
-    std::printf("table row click to cursor      %8.1f ms   (median at %d rows; goal below 50 ms)\n", e.RowClick,
-                events);
-    const bool ok = firstPaint < 2 * load && zoom < 30 && e.FirstPaint < 1000 && e.Pan < 30 && e.RowClick < 50;
+    bool ok = firstPaint <= 1.5 * load && zoom < 16 && pan < 16;
+    if (eventPoints > 0) {
+        const TEventFigures e = EventBench(main, std::max(1000, eventPoints), events);
+        std::printf("event chart %d events on %d points\n", events, eventPoints);
+        std::printf("  open window to first paint   %8.1f ms   (goal below 1000 ms)\n", e.FirstPaint);
+        std::printf("  replot while panning (median)%8.1f ms   (goal below 30 ms; %d bar rectangles drawn)\n", e.Pan,
+                    e.Rects);
+        std::printf("table row click to cursor      %8.1f ms   (median at %d rows; goal below 50 ms)\n", e.RowClick,
+                    events);
+        ok = ok && e.FirstPaint < 1000 && e.Pan < 30 && e.RowClick < 50;
+    }
     std::printf("%s\n", ok ? "OK" : "SLOWER THAN THE GOAL");
     return ok ? 0 : 1;
 }

@@ -8,6 +8,22 @@ namespace ws::ui {
 namespace {
 // Opacity of a dense trace among several: the ones below still show through two layers.
 constexpr int DenseAlpha = 140;
+
+// Index of the first point in [from, to) at or after the time (`to` when none). Searched outward from
+// `from`: the next column's boundary lies near the last one, and a search over the whole rest of a
+// long recording would jump across gigabytes of points, each step a cache miss.
+int32_t FirstAtOrAfter(const SignalPoint* p, int32_t from, int32_t to, double time) {
+    if (from >= to || !(p[from].Time < time)) return from;
+    int32_t below = from;  // p[below].Time < time
+    int64_t step = 1;
+    while (below + step < to && p[below + step].Time < time) {
+        below += static_cast<int32_t>(step);
+        step *= 2;
+    }
+    const int32_t end = static_cast<int32_t>(std::min<int64_t>(to, below + step));
+    return static_cast<int32_t>(
+        std::lower_bound(p + below + 1, p + end, time, [](const SignalPoint& s, double t) { return s.Time < t; }) - p);
+}
 } // namespace
 
 TSignalPlottable::TSignalPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
@@ -119,8 +135,7 @@ void TSignalPlottable::draw(QCPPainter* painter) {
         return;
     }
 
-    // Many points: one vertical stroke per pixel column, from the column's smallest to its largest
-    // value; consecutive strokes are joined so the trace stays continuous.
+    // Many points: one vertical stroke per pixel column, from the column's smallest to its largest value.
     if (translucentWhenDense_) {
         QPen pen = mPen;
         QColor color = pen.color();
@@ -128,7 +143,22 @@ void TSignalPlottable::draw(QCPPainter* painter) {
         pen.setColor(color);
         painter->setPen(pen);
     }
+    const QVector<QPointF> line = EnvelopeLine(rect, a, b);
+    if (line.size() > 1) painter->drawPolyline(line.constData(), static_cast<int>(line.size()));
+    lastVertices_ = static_cast<int>(line.size());
+}
+
+QVector<QPointF> TSignalPlottable::EnvelopeLine(const QRect& rect, int32_t a, int32_t b) const {
     QVector<QPointF> line;
+    QCPAxis* keyAxis = mKeyAxis.data();
+    QCPAxis* valueAxis = mValueAxis.data();
+    const SignalPoint* p = Data();
+    a = std::max(a, 0);
+    b = std::min(b, PointCount());
+    if (!keyAxis || !valueAxis || !p || b <= a) return line;
+    const int width = std::max(1, rect.width());
+    // Consecutive strokes are joined (the end of one is the start of the next on the same side), so the
+    // trace stays continuous.
     line.reserve(2 * width + 4);
     const bool reversed = keyAxis->rangeReversed();
     const int x0 = reversed ? rect.right() : rect.left();
@@ -139,8 +169,7 @@ void TSignalPlottable::draw(QCPPainter* painter) {
         const double px = x0 + c * step;
         const double kEnd = keyAxis->pixelToCoord(px + step);
         // Points whose keys fall before the next column's start.
-        const int32_t end = static_cast<int32_t>(
-            std::lower_bound(p + index, p + b, kEnd, [](const SignalPoint& s, double t) { return s.Time < t; }) - p);
+        const int32_t end = FirstAtOrAfter(p, index, b, kEnd);
         double lo = 0, hi = 0;
         if (end > index && pyramid_.MinMax(index, end, lo, hi)) {
             const double ylo = valueAxis->coordToPixel(lo);
@@ -157,8 +186,7 @@ void TSignalPlottable::draw(QCPPainter* painter) {
         index = end;
         if (index >= b) break;
     }
-    if (line.size() > 1) painter->drawPolyline(line.constData(), static_cast<int>(line.size()));
-    lastVertices_ = static_cast<int>(line.size());
+    return line;
 }
 
 void TSignalPlottable::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {

@@ -39,6 +39,11 @@ public:
     void SetTranslucentWhenDense(bool on) { translucentWhenDense_ = on; }
     bool TranslucentWhenDense() const { return translucentWhenDense_; }
 
+    // The dense trace over points [a, b) for the plot area `rect` and the present axis ranges: per pixel
+    // column two vertices at the column's left edge, the smallest and the largest value of the points
+    // whose keys fall in the column: each column spans the same values as the line through all points.
+    QVector<QPointF> EnvelopeLine(const QRect& rect, int32_t a, int32_t b) const;
+
     // Number of line vertices the last draw produced (for benchmarks and tests).
     int LastVertexCount() const { return lastVertices_; }
 
