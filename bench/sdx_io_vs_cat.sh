@@ -31,16 +31,20 @@ read -r save_s save_m save_c save_cm < <("$bin" save "$file" "$work/saved.SDX" "
 cmp "$file" "$work/saved.SDX" && echo "saved file is identical to the original"
 
 ratio() { echo "$1 / $2" | bc -l; }
-row() {  # name, min, median, cpu min, cpu median, peer min, peer median
-    printf "%-34s %8.4f %8.4f   %8.4f %8.4f" "$1" "$2" "$3" "$4" "$5"
-    if [ $# -gt 5 ]; then printf "   %5.2f %5.2f" "$(ratio "$2" "$6")" "$(ratio "$3" "$7")"; fi
+row() {  # name, min, median, cpu min, cpu median, then the same four of the peer
+    printf "%-38s %8.4f %8.4f   %8.4f %8.4f" "$1" "$2" "$3" "$4" "$5"
+    if [ $# -gt 5 ]; then
+        printf "   %5.2f %5.2f   %5.2f %5.2f" "$(ratio "$2" "$6")" "$(ratio "$3" "$7")" "$(ratio "$4" "$8")" "$(ratio "$5" "$9")"
+    fi
     printf "\n"
 }
-echo "$points points, $repeats runs each; seconds; ratio = this / peer"
-printf "%-34s %8s %8s   %8s %8s   %5s %5s\n" "" "wall min" "median" "cpu min" "median" "ratio" "(med)"
-row "cat (process)" "$cat_s" "$cat_m" "$cat_c" "$cat_cm"
-row "load, full (in process)" "$load_s" "$load_m" "$load_c" "$load_cm" "$cat_s" "$cat_m"
-row "info object (in process)" "$info_s" "$info_m" "$info_c" "$info_cm" "$cat_s" "$cat_m"
-row "wavesifter-cli info --json (process)" "$cli_s" "$cli_m" "$cli_c" "$cli_cm" "$cat_s" "$cat_m"
+echo "$points points, $repeats runs each; seconds; ratio = this / peer (on a busy machine the processor time says more)"
+printf "%-38s %8s %8s   %8s %8s   %5s %5s   %5s %5s\n" "" "wall min" "median" "cpu min" "median" \
+    "wall" "(med)" "cpu" "(med)"
+cat_all=("$cat_s" "$cat_m" "$cat_c" "$cat_cm")
+row "cat (process)" "${cat_all[@]}"
+row "load, full (in process)" "$load_s" "$load_m" "$load_c" "$load_cm" "${cat_all[@]}"
+row "info object (in process)" "$info_s" "$info_m" "$info_c" "$info_cm" "${cat_all[@]}"
+row "wavesifter-cli info --json (process)" "$cli_s" "$cli_m" "$cli_c" "$cli_cm" "${cat_all[@]}"
 row "cp (process)" "$cp_s" "$cp_m" "$cp_c" "$cp_cm"
-row "save (in process)" "$save_s" "$save_m" "$save_c" "$save_cm" "$cp_s" "$cp_m"
+row "save (in process)" "$save_s" "$save_m" "$save_c" "$save_cm" "$cp_s" "$cp_m" "$cp_c" "$cp_cm"
