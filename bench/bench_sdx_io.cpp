@@ -1,22 +1,67 @@
-// Times loading (full mode) and saving a large signal chart file.
+// Times loading (full mode), `info` and saving a large signal chart file.
 //   bench_sdx_io make FILE POINTS        writes an SDX with one signal of POINTS points
-//   bench_sdx_io load FILE [REPEATS]     best seconds of a full load
-//   bench_sdx_io save FILE OUT [REPEATS] loads FILE once, then best seconds of saving it as OUT
+//   bench_sdx_io load FILE [REPEATS]     full loads
+//   bench_sdx_io info FILE [REPEATS]     the info object of a full load (the sums added while loading)
+//   bench_sdx_io save FILE OUT [REPEATS] loads FILE once, then saves it as OUT
+//   bench_sdx_io run REPEATS CMD ARG...  runs a program (stdout to /dev/null), for the peers
+// Each prints one line "NAME_seconds MIN_WALL median MEDIAN_WALL cpu MIN_CPU median MEDIAN_CPU".
 // bench/sdx_io_vs_cat.sh runs these beside cat and cp on the same file.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/errors.h"
 #include "files/binary.h"
 #include "model/signal_definition_manager.h"
+#include "services/chart_info.h"
 #include "bench_util.h"
 
 namespace {
 
+using wsbench::CpuSeconds;
 using wsbench::Seconds;
+
+struct Sample {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Report(const char* name, const std::vector<Sample>& samples) {
+    std::vector<double> wall, cpu;
+    for (const Sample& s : samples) {
+        wall.push_back(s.wall);
+        cpu.push_back(s.cpu);
+    }
+    std::printf("%s_seconds %.6f median %.6f cpu %.6f median %.6f\n", name, *std::min_element(wall.begin(), wall.end()),
+                Median(wall), *std::min_element(cpu.begin(), cpu.end()), Median(cpu));
+}
+
+std::vector<Sample> Repeat(int repeats, const std::function<void()>& f) {
+    std::vector<Sample> samples;
+    for (int r = 0; r < std::max(repeats, 1); ++r) {
+        const double c0 = CpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        samples.push_back({Seconds(t0), CpuSeconds() - c0});
+    }
+    return samples;
+}
 
 int Make(const std::string& file, long points) {
     ws::tBinarySDX sdx;
@@ -40,28 +85,58 @@ int Make(const std::string& file, long points) {
 }
 
 int Load(const std::string& file, int repeats) {
-    double best = 1e9;
     long points = 0;
-    for (int r = 0; r < repeats; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
+    const auto samples = Repeat(repeats, [&] {
         auto chart = ws::tBinary::Load(file, ws::LoadFull);
-        best = std::min(best, Seconds(t0));
         points = chart->Signal().Points().Count() ? chart->Signal().Points().GetArray(0).Count() : 0;
-    }
-    std::printf("load_seconds %.6f points %ld\n", best, points);
+    });
+    Report("load", samples);
+    std::printf("points %ld\n", points);
+    return 0;
+}
+
+int Info(const std::string& file, int repeats) {
+    double sum = 0;
+    const auto samples = Repeat(repeats, [&] {
+        const auto info = ws::InfoBinary(file, false);
+        sum = info["signals"][0]["sum"].get<double>();
+    });
+    Report("info", samples);
+    std::printf("sum %.17g\n", sum);
     return 0;
 }
 
 int Save(const std::string& file, const std::string& out, int repeats) {
     auto chart = ws::tBinary::Load(file, ws::LoadFull);
     chart->FileInfo().FileName = out;
-    double best = 1e9;
-    for (int r = 0; r < repeats; ++r) {
+    Report("save", Repeat(repeats, [&] { chart->Save(); }));
+    return 0;
+}
+
+// Wall and processor time (the child's user and system time) of running argv with stdout to /dev/null.
+int Run(int repeats, char** argv) {
+    std::vector<Sample> samples;
+    for (int r = 0; r < std::max(repeats, 1); ++r) {
         const auto t0 = std::chrono::steady_clock::now();
-        chart->Save();
-        best = std::min(best, Seconds(t0));
+        const pid_t pid = ::fork();
+        if (pid < 0) return 1;
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) ::dup2(null, 1);
+            ::execvp(argv[0], argv);
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "%s failed\n", argv[0]);
+            return 1;
+        }
+        const double wall = Seconds(t0);
+        const auto secs = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec * 1e-6; };
+        samples.push_back({wall, secs(usage.ru_utime) + secs(usage.ru_stime)});
     }
-    std::printf("save_seconds %.6f\n", best);
+    Report("run", samples);
     return 0;
 }
 
@@ -72,11 +147,15 @@ int main(int argc, char** argv) {
         const std::string cmd = argc > 1 ? argv[1] : "";
         if (cmd == "make" && argc == 4) return Make(argv[2], std::atol(argv[3]));
         if (cmd == "load" && argc >= 3) return Load(argv[2], argc > 3 ? std::atoi(argv[3]) : 5);
+        if (cmd == "info" && argc >= 3) return Info(argv[2], argc > 3 ? std::atoi(argv[3]) : 5);
         if (cmd == "save" && argc >= 4) return Save(argv[2], argv[3], argc > 4 ? std::atoi(argv[4]) : 5);
+        if (cmd == "run" && argc >= 4) return Run(std::atoi(argv[2]), argv + 3);
     } catch (const ws::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: bench_sdx_io make FILE POINTS | load FILE [REPEATS] | save FILE OUT [REPEATS]\n");
+    std::fprintf(stderr,
+                 "usage: bench_sdx_io make FILE POINTS | load FILE [REPEATS] | info FILE [REPEATS] | "
+                 "save FILE OUT [REPEATS] | run REPEATS CMD [ARG...]\n");
     return 2;
 }

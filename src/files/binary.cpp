@@ -63,7 +63,8 @@ std::unique_ptr<tBinary> tBinary::CreateForKind(TFileKind kind) {
     return container;
 }
 
-std::unique_ptr<tBinary> tBinary::LoadFromStream(tBinaryStream& s, int loadMode, const std::filesystem::path& fileName) {
+std::unique_ptr<tBinary> tBinary::LoadFromStream(tBinaryStream& s, int loadMode, const std::filesystem::path& fileName,
+                                                 const PointRunSink& sink) {
     if (loadMode != LoadSummary && loadMode != LoadFull) throw Error("Invalid load mode " + std::to_string(loadMode));
     if (ReadString(s) != BinaryOpeningText) throw eInvalidFormat();
     const uint8_t type = ReadByte(s);
@@ -72,22 +73,24 @@ std::unique_ptr<tBinary> tBinary::LoadFromStream(tBinaryStream& s, int loadMode,
     container->info_.FileName = fileName;
     container->loadMode_ = loadMode;
     container->storedVersion_ = version;
+    if (sink) container->signal_.SetPointSink(&sink);
     container->ReadBody(s, version, loadMode);
+    container->signal_.SetPointSink(nullptr);
     if (loadMode == LoadFull && !s.AtEnd()) throw eInvalidFormat();
     // Only a file that loaded completely may add units to the catalogue.
     container->signal_.CommitDefinitions();
     return container;
 }
 
-std::unique_ptr<tBinary> tBinary::Load(const std::filesystem::path& path, int loadMode) {
+std::unique_ptr<tBinary> tBinary::Load(const std::filesystem::path& path, int loadMode, const PointRunSink& sink) {
     tBinaryStream s(path);
-    return LoadFromStream(s, loadMode, path);
+    return LoadFromStream(s, loadMode, path, sink);
 }
 
 std::unique_ptr<tBinary> tBinary::LoadFromMemory(std::string_view bytes, int loadMode,
-                                                 const std::filesystem::path& fileName) {
+                                                 const std::filesystem::path& fileName, const PointRunSink& sink) {
     tBinaryStream s(bytes);
-    return LoadFromStream(s, loadMode, fileName);
+    return LoadFromStream(s, loadMode, fileName, sink);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,9 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr size_t kReadBufferSize = 1 << 20;
+// Reads at least this big skip the buffer and go from the file straight into their destination: a
+// copy through the buffer would cost more than the extra call.
+constexpr size_t kDirectReadBytes = 1 << 16;
 
 std::string SystemReason(int err) { return std::strerror(err); }
 
@@ -85,8 +88,8 @@ void tBinaryStream::ReadSlow(void* dst, size_t n) {
     out += avail;
     n -= avail;
     cur_ = len_;
-    if (n >= storageSize_) {
-        // Big blocks (point arrays) go straight from the file into their destination.
+    if (n >= std::min(storageSize_, kDirectReadBytes)) {
+        // Big blocks (runs of points) go straight from the file into their destination.
         bufferStart_ += len_;
         cur_ = len_ = 0;
         size_t done = 0;

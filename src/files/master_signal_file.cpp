@@ -1,10 +1,11 @@
 #include "files/master_signal_file.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <vector>
-
 
 #include "core/user_interface.h"
 #include "model/signal_definition_manager.h"
@@ -18,8 +19,16 @@ constexpr uint64_t kMinHeaderBytes = 8 + 4 + 6 + 4 + 4 + 4 + 4;
 constexpr uint64_t kMinDefinitionBytes = 3 * 4 + 1 + 4 + 2 * 4;
 constexpr uint64_t kOldPointBytes = 4 + 8 + 8;
 constexpr uint64_t kPointBytes = sizeof(SignalPoint);
-// Points move in slices small enough to stay in the cache while their padding is cleared, and large
-// enough to go straight between the file and the array without a stop in the stream's buffer.
+// Records of version 2 on are read as memory images of SignalPoint (the stream's byte order is checked
+// where the stream is built): Time, Value, Number, Padding at these places.
+static_assert(offsetof(SignalPoint, Time) == 0 && offsetof(SignalPoint, Value) == 8 &&
+              offsetof(SignalPoint, Number) == 16 && offsetof(SignalPoint, Padding) == 20 &&
+              std::is_trivially_copyable_v<SignalPoint>,
+              "stored point records are read straight into SignalPoint");
+// Points are read in runs small enough to stay in the processor's cache while their padding is cleared
+// and the load's sink looks at them, and large enough to go straight from the file into the array.
+constexpr int32_t kRunPoints = 1 << 14;
+// Points are written in slices of this many; a slice whose padding is not clear goes through a copy.
 constexpr int32_t kSlicePoints = 1 << 16;
 
 // A header value outside its stored bound is written as the "not given" value, which every
@@ -28,6 +37,25 @@ uint8_t Bounded(uint8_t value, uint8_t bound, uint8_t notGiven) { return value <
 
 void ClearPadding(SignalPoint* p, int32_t n) {
     for (int32_t i = 0; i < n; ++i) p[i].Padding = 0;
+}
+
+// n records of versions 0 and 1 (Number, Time, Value: 20 bytes) into out. They are read in one block
+// into the last 20 * n bytes of the 24 * n the points take, then spread forward: point i ends at byte
+// 24 * i + 24, never past the start of record i + 1 at 4 * n + 20 * (i + 1), and record i itself is
+// taken out before point i is written over it.
+void ReadOldRecords(tBinaryStream& s, SignalPoint* out, int32_t n) {
+    auto* bytes = reinterpret_cast<uint8_t*>(out);
+    const size_t first = 4 * static_cast<size_t>(n);
+    ReadRawBlock(s, bytes + first, static_cast<size_t>(n) * kOldPointBytes);
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t* rec = bytes + first + kOldPointBytes * static_cast<size_t>(i);
+        SignalPoint p;
+        std::memcpy(&p.Number, rec, 4);
+        std::memcpy(&p.Time, rec + 4, 8);
+        std::memcpy(&p.Value, rec + 12, 8);
+        p.Padding = 0;
+        std::memcpy(out + i, &p, sizeof p);
+    }
 }
 
 }  // namespace
@@ -118,31 +146,25 @@ void TMasterSignalFile::ReadPoints(tBinaryStream& s, uint8_t version) {
     const uint64_t recordBytes = version >= 2 ? kPointBytes : kOldPointBytes;
     for (int32_t a = 0; a < arrays; ++a) {
         const int32_t count = ReadInt32(s);
+        // The count fits into the bytes left, so the array allocated for it is no bigger than the file.
         s.CheckCount(count, recordBytes);
         auto array = std::make_unique<ArrayOfSignalPoint>(count);
         array->SetCountUninitialised(count);
         SignalPoint* out = array->data();
-        if (version >= 2) {
-            // Straight from the file into the array, slice by slice.
-            for (int32_t done = 0; done < count;) {
-                CheckStop("load");
-                const int32_t n = std::min(kSlicePoints, count - done);
-                ReadRawBlock(s, out + done, static_cast<size_t>(n) * kPointBytes);
-                ClearPadding(out + done, n);
-                done += n;
+        for (int32_t done = 0; done < count;) {
+            CheckStop("load");
+            const int32_t n = std::min(kRunPoints, count - done);
+            SignalPoint* run = out + done;
+            if (version >= 2) {
+                // The stored records are the points as they lie in memory: straight from the file into
+                // the array, no decoding.
+                ReadRawBlock(s, run, static_cast<size_t>(n) * kPointBytes);
+                ClearPadding(run, n);
+            } else {
+                ReadOldRecords(s, run, n);
             }
-        } else {
-            uint8_t rec[kOldPointBytes];
-            for (int32_t i = 0; i < count; ++i) {
-                if ((i & (kSlicePoints - 1)) == 0) CheckStop("load");
-                s.Guard();
-                s.Read(rec, sizeof rec);
-                SignalPoint& p = out[i];
-                std::memcpy(&p.Number, rec, 4);
-                std::memcpy(&p.Time, rec + 4, 8);
-                std::memcpy(&p.Value, rec + 12, 8);
-                p.Padding = 0;
-            }
+            if (sink_) (*sink_)(a, {run, static_cast<size_t>(n)});
+            done += n;
         }
         points_.Add(std::move(array));
     }

@@ -2,6 +2,8 @@
 // The signal section: chart file headers, signal definitions, one point array per definition and
 // the sampling frequency.
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,12 @@
 #include "model/signal_point.h"
 
 namespace ws {
+
+// Sees the points of a full load run by run, each run right after it was read and while it is still in
+// the processor's cache, so that a caller can summarise the arrays without another pass over them.
+// array is the index of the point array; the points are as stored (the sample numbers of statistics
+// charts of version 0 are renumbered only afterwards).
+using PointRunSink = std::function<void(int32_t array, std::span<const SignalPoint> points)>;
 
 class TMasterSignalFile {
 public:
@@ -32,6 +40,8 @@ public:
     // the unit catalogue, which creates the units it does not hold yet, so a file that fails to load
     // leaves the catalogue as it was. Read commits at once unless told otherwise.
     void Read(tBinaryStream& s, int loadMode, bool skipPoints = false, bool commit = true);
+    // The sink the next Read hands the points to (nullptr: none). The caller keeps it alive meanwhile.
+    void SetPointSink(const PointRunSink* sink) { sink_ = sink; }
     // Resolves the units of the definitions read and appends the definitions to Definitions().
     void CommitDefinitions();
     void Write(tBinaryWriteStream& s) const;
@@ -58,6 +68,7 @@ private:
     TListOfSignalDefinitions definitions_;
     MultiArrayOfSignalPoint points_;
     uint8_t storedVersion_ = CurrentVersion;
+    const PointRunSink* sink_ = nullptr;
 };
 
 }  // namespace ws

@@ -109,6 +109,23 @@ std::unique_ptr<ArrayOfSignalPoint> MultiArrayOfSignalPoint::Extract(int32_t ind
     return a;
 }
 
+void TPointValueSums::Add(std::span<const SignalPoint> points) {
+    if (points.empty()) return;
+    double mn = Count ? Min : points[0].Value;
+    double mx = Count ? Max : points[0].Value;
+    long double sum = Sum;
+    for (const SignalPoint& p : points) {
+        const double v = p.Value;
+        if (v < mn) mn = v;
+        if (v > mx) mx = v;
+        sum += v;
+    }
+    Min = mn;
+    Max = mx;
+    Sum = sum;
+    Count += static_cast<int64_t>(points.size());
+}
+
 bool FindTime(const SignalPoint* values, int32_t count, TDateTime time, int32_t& index) {
     int32_t low = 0, high = count - 1;
     while (high >= low) {

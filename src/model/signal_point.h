@@ -93,6 +93,18 @@ private:
     std::vector<std::unique_ptr<ArrayOfSignalPoint>> items_;
 };
 
+// Smallest and largest value and the sum of the values of points, added run by run in point order.
+// The sum is carried in extended precision from one run to the next, so the results do not depend on
+// how the points were split into runs. A NaN first value stays as the minimum and maximum; later
+// NaNs are passed over by both (they enter the sum).
+struct TPointValueSums {
+    int64_t Count = 0;
+    double Min = 0;
+    double Max = 0;
+    long double Sum = 0;
+    void Add(std::span<const SignalPoint> points);
+};
+
 // Binary search over ascending times; on a miss index is the insertion position (first later point).
 bool FindTime(const SignalPoint* values, int32_t count, TDateTime time, int32_t& index);
 

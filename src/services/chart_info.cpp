@@ -30,7 +30,7 @@ json HeaderJson(const TChartFileHeader& h) {
                 {"headerNumber34", h.HeaderNumber34}};
 }
 
-json SignalJson(const TSignalDefinition* def, const ArrayOfSignalPoint* points) {
+json SignalJson(const TSignalDefinition* def, const ArrayOfSignalPoint* points, const TPointValueSums* sums) {
     json j;
     if (def) {
         j["unitName"] = def->UnitName();
@@ -53,22 +53,19 @@ json SignalJson(const TSignalDefinition* def, const ArrayOfSignalPoint* points) 
         j["sum"] = 0.0;
         return j;
     }
-    const SignalPoint* p = points->data();
-    double mn = p[0].Value, mx = p[0].Value;
-    long double sum = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const double v = p[i].Value;
-        if (v < mn) mn = v;
-        if (v > mx) mx = v;
-        sum += v;
+    TPointValueSums own;
+    if (!sums || sums->Count != n) {
+        own.Add(points->Points());
+        sums = &own;
     }
+    const SignalPoint* p = points->data();
     j["firstTime"] = FormatIsoMs(p[0].Time);
     j["lastTime"] = FormatIsoMs(p[n - 1].Time);
     j["firstNumber"] = p[0].Number;
     j["lastNumber"] = p[n - 1].Number;
-    j["min"] = mn;
-    j["max"] = mx;
-    j["sum"] = static_cast<double>(sum);
+    j["min"] = sums->Min;
+    j["max"] = sums->Max;
+    j["sum"] = static_cast<double>(sums->Sum);
     return j;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,8 +26,10 @@ nlohmann::json HeaderJson(const TChartFileHeader& header);
 // {"unitName", "shortName", "symbol", "group", "description", "fileSource", "decimals", "inverted",
 //  "count", "firstTime", "lastTime", "firstNumber", "lastNumber", "min", "max", "sum"}.
 // Times as FormatIsoMs. Without a definition the unit texts are null; without points (or an empty
-// array) count 0, sum 0 and null times, numbers, min and max.
-nlohmann::json SignalJson(const TSignalDefinition* def, const ArrayOfSignalPoint* points);
+// array) count 0, sum 0 and null times, numbers, min and max. sums are the points' value sums when
+// already added up (while loading); without them, or for another number of points, they are added here.
+nlohmann::json SignalJson(const TSignalDefinition* def, const ArrayOfSignalPoint* points,
+                          const TPointValueSums* sums = nullptr);
 
 // {"source", "code", "text"}.
 nlohmann::json HistoryJson(const std::string& source, const std::string& code, const std::string& text);
@@ -45,7 +48,8 @@ bool HasBinaryOpening(const std::filesystem::path& path);
 // Info object of a binary chart file (info_binary.cpp); summary loads without the points.
 nlohmann::json InfoBinary(const std::filesystem::path& path, bool summary);
 // The same keys for a chart already in memory (a binary file, or the older XML form once read).
-nlohmann::json ContainerInfo(const tBinary& container);
+// sums: the value sums of the point arrays by index, when added up while loading (SignalJson).
+nlohmann::json ContainerInfo(const tBinary& container, const std::vector<TPointValueSums>* sums = nullptr);
 // True when the file's first non-blank character opens an XML document.
 bool LooksLikeXml(const std::filesystem::path& path);
 

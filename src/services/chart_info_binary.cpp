@@ -1,6 +1,8 @@
 // Info object and description of a binary chart file: the DAT info keys plus what the chart kind adds.
 #include <algorithm>
+#include <span>
 #include <sstream>
+#include <vector>
 
 #include "services/chart_info.h"
 #include "core/errors.h"
@@ -17,11 +19,19 @@ nlohmann::json DefinitionCounts(int32_t types, int32_t count) { return {{"types"
 
 nlohmann::json InfoBinary(const std::filesystem::path& path, bool summary) {
     // Errors of the loader reach the user exactly as worded ("Invalid file format" ...).
-    const auto chart = tBinary::Load(path, summary ? LoadSummary : LoadFull);
-    return ContainerInfo(*chart);
+    if (summary) return ContainerInfo(*tBinary::Load(path, LoadSummary));
+    // The sums are added up while the points are read, each run still in the cache, instead of in a
+    // second pass over all the arrays.
+    std::vector<TPointValueSums> sums;
+    const PointRunSink sink = [&sums](int32_t array, std::span<const SignalPoint> points) {
+        if (static_cast<size_t>(array) >= sums.size()) sums.resize(static_cast<size_t>(array) + 1);
+        sums[static_cast<size_t>(array)].Add(points);
+    };
+    const auto chart = tBinary::Load(path, LoadFull, sink);
+    return ContainerInfo(*chart, &sums);
 }
 
-nlohmann::json ContainerInfo(const tBinary& container) {
+nlohmann::json ContainerInfo(const tBinary& container, const std::vector<TPointValueSums>* sums) {
     const tBinary* chart = &container;
     nlohmann::json info;
     info["kind"] = KindCodeWord(chart->KindCode());
@@ -35,8 +45,12 @@ nlohmann::json ContainerInfo(const tBinary& container) {
     info["headers"] = headers;
     nlohmann::json signals = nlohmann::json::array();
     const int32_t n = std::max(sig.Definitions().Count(), sig.Points().Count());
-    for (int32_t i = 0; i < n; ++i)
-        signals.push_back(SignalJson(sig.Definitions().Get(i), i < sig.Points().Count() ? &sig.Points().GetArray(i) : nullptr));
+    for (int32_t i = 0; i < n; ++i) {
+        const TPointValueSums* added =
+            sums && static_cast<size_t>(i) < sums->size() ? &(*sums)[static_cast<size_t>(i)] : nullptr;
+        signals.push_back(SignalJson(sig.Definitions().Get(i),
+                                     i < sig.Points().Count() ? &sig.Points().GetArray(i) : nullptr, added));
+    }
     info["signals"] = signals;
     info["samplingFrequency"] = sig.SamplingFrequency;
 

@@ -9,10 +9,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "files/binary_dat.h"
 #include "files/chart_fixtures.h"
 #include "model/signal_definition_manager.h"
+#include "support/big_signal_chart.h"
 #include "support/temp_dir.h"
 
 namespace ws {
@@ -482,6 +486,96 @@ TEST(BinaryContainer, LargeArraysRoundTripThroughAFile) {
         ASSERT_EQ(a.GetPoint(i).Number, i + 1);
         ASSERT_EQ(a.GetPoint(i).Value, std::sin(i * 0.001));
         ASSERT_EQ(a.GetPoint(i).Padding, 0);
+    }
+}
+
+// Big arrays of both record layouts (24-byte memory images from section version 2 on, 20-byte records
+// before) load whole from a file and from memory: every point in its place, padding clear, and the
+// load's sink sees every point once, in order, array by array, in more than one run.
+TEST(BinaryContainer, BigArraysLoadWholeAndPassThroughTheSink) {
+    const wstest::TempDir tmp("container_big");
+    for (int version : {1, 4}) {
+        SCOPED_TRACE(version);
+        const auto big = wstest::MakeBigSignalChart(version, {100003, 40000});
+        const fs::path file = tmp.path() / ("big" + std::to_string(version) + ".SDX");
+        WriteAll(file, big.bytes);
+        for (bool fromFile : {true, false}) {
+            SCOPED_TRACE(fromFile ? "file" : "memory");
+            std::vector<std::vector<SignalPoint>> seen;
+            std::vector<int> runs;
+            const PointRunSink sink = [&](int32_t array, std::span<const SignalPoint> points) {
+                // The same array as the last run, or the next one.
+                ASSERT_TRUE(static_cast<size_t>(array) + 1 == seen.size() || static_cast<size_t>(array) == seen.size());
+                if (seen.size() <= static_cast<size_t>(array)) {
+                    seen.resize(static_cast<size_t>(array) + 1);
+                    runs.resize(static_cast<size_t>(array) + 1);
+                }
+                seen[array].insert(seen[array].end(), points.begin(), points.end());
+                ++runs[array];
+            };
+            auto c = fromFile ? tBinary::Load(file, LoadFull, sink) : tBinary::LoadFromMemory(big.bytes, LoadFull, file, sink);
+            const auto& arrays = c->Signal().Points();
+            ASSERT_EQ(arrays.Count(), 2);
+            ASSERT_EQ(seen.size(), 2u);
+            EXPECT_GT(runs[0], 1);
+            for (int a = 0; a < 2; ++a) {
+                const ArrayOfSignalPoint& got = arrays.GetArray(a);
+                ASSERT_EQ(got.Count(), big.counts[a]);
+                ASSERT_EQ(seen[a].size(), static_cast<size_t>(big.counts[a]));
+                for (int32_t i = 0; i < got.Count(); ++i) {
+                    const SignalPoint& p = got.GetPoint(i);
+                    ASSERT_EQ(p.Time, kT0 + i * kSec) << a << " " << i;
+                    ASSERT_EQ(p.Value, wstest::BigChartValue(a, i)) << a << " " << i;
+                    ASSERT_EQ(p.Number, i + 1) << a << " " << i;
+                    ASSERT_EQ(p.Padding, 0) << a << " " << i;
+                    ASSERT_EQ(std::memcmp(&seen[a][i], &p, sizeof p), 0) << a << " " << i;
+                }
+            }
+        }
+        // A summary load reads no points and calls no sink.
+        bool called = false;
+        auto summary = tBinary::Load(file, LoadSummary, [&](int32_t, std::span<const SignalPoint>) { called = true; });
+        EXPECT_FALSE(called);
+        EXPECT_EQ(summary->Signal().Points().Count(), 0);
+    }
+}
+
+// A file cut anywhere inside its point arrays is "Invalid file format", from a file as from memory,
+// whichever record layout it has, and whether the cut falls in the first run, far inside a big array,
+// in the count of the next array or in its last record.
+TEST(BinaryContainer, FileCutInsideAPointArrayIsInvalid) {
+    const wstest::TempDir tmp("container_cut");
+    for (int version : {1, 4}) {
+        SCOPED_TRACE(version);
+        const auto big = wstest::MakeBigSignalChart(version, {100003, 40000});
+        const size_t first = big.arrayStart[0] + 4, second = big.arrayStart[1];
+        const struct {
+            const char* name;
+            size_t size;
+        } cuts[] = {
+            {"after the first array's count", first},
+            {"inside the first record", first + 7},
+            {"inside the second run", first + 20000 * big.recordBytes + 3},
+            {"beyond the stream's buffer", first + (size_t(3) << 20) / 2 + 1},
+            {"one byte before the second array", second - 1},
+            {"inside the second array's count", second + 2},
+            {"one record short", big.bytes.size() - big.recordBytes},
+            {"one byte short", big.bytes.size() - 1},
+        };
+        for (const auto& cut : cuts) {
+            SCOPED_TRACE(cut.name);
+            ASSERT_LT(cut.size, big.bytes.size());
+            const std::string bytes = big.bytes.substr(0, cut.size);
+            const fs::path file = tmp.path() / "cut.SDX";
+            WriteAll(file, bytes);
+            try {
+                tBinary::Load(file, LoadFull);
+                ADD_FAILURE() << "loaded";
+            } catch (const eInvalidFormat& e) {
+                EXPECT_STREQ(e.what(), "Invalid file format");
+            }
+            EXPECT_THROW(tBinary::LoadFromMemory(bytes, LoadFull), eInvalidFormat);
+        }
     }
 }
 

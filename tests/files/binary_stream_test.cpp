@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 
 #include "files/byte_builder.h"
 #include "support/temp_dir.h"
@@ -141,6 +143,35 @@ TEST(BinaryStream, FileReadsMatchMemoryReads) {
     EXPECT_EQ(got.substr(0, pos - 5), bytes.substr(0, pos - 5));
     EXPECT_EQ(got.substr(pos), bytes.substr(pos));
     EXPECT_THROW(f.Read(got.data(), 1), eInvalidFormat);
+}
+
+// The size is taken when the file is opened. A file cut shorter afterwards (another program writing it)
+// ends a big block read straight into its destination, and a small read through the buffer, with
+// "Invalid file format" instead of handing out bytes that are not there.
+TEST(BinaryStream, FileCutWhileReadingIsInvalidFormat) {
+    const wstest::TempDir tmp("stream_cut");
+    const fs::path file = tmp.path() / "data.bin";
+    const std::string bytes(3 << 20, '\x5A');
+    for (size_t block : {size_t(2) << 20, size_t(100)}) {
+        SCOPED_TRACE(block);
+        WriteAll(file, bytes);
+        tBinaryStream f(file);
+        ASSERT_EQ(f.Size(), bytes.size());
+        fs::resize_file(file, 1 << 20);
+        std::string got(bytes.size(), '\0');
+        size_t pos = 0;
+        try {
+            while (pos < bytes.size()) {
+                const size_t n = std::min(block, bytes.size() - pos);
+                f.Read(got.data() + pos, n);
+                pos += n;
+            }
+            ADD_FAILURE() << "read past the cut";
+        } catch (const eInvalidFormat& e) {
+            EXPECT_STREQ(e.what(), "Invalid file format");
+        }
+        EXPECT_LE(pos, size_t(1) << 20);
+    }
 }
 
 TEST(BinaryStream, OpeningAMissingFileOrAFolderFails) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <span>
+#include <vector>
+
 #include "model/signal_point.h"
 
 using namespace ws;
@@ -65,6 +69,50 @@ TEST(MultiArrayOfSignalPoint, InsertKeepsOrder) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(m.GetArray(i + 1).GetPoint(0).Number, i);
     EXPECT_THROW(m.GetArray(4), ERangeError);
     EXPECT_THROW(m.GetArray(-1), ERangeError);
+}
+
+// The sums a load adds up run by run must not depend on where the runs are cut. 1e16 + 1 needs 54
+// bits: a double sum drops both ones (1e16 + 1 + 1 - 1e16 = 0), the extended sum keeps them (2), so a
+// run boundary that rounded the carried sum to double would show.
+TEST(PointValueSums, RunsGiveTheSameSumsAsOnePass) {
+    const std::vector<double> values = {1e16, 1.0, 1.0, -1e16, 0.5};
+    std::vector<SignalPoint> points;
+    for (size_t i = 0; i < values.size(); ++i) points.push_back(MakePoint(static_cast<int32_t>(i + 1), values[i], 40000.0 + i));
+    const std::span<const SignalPoint> all(points);
+    const std::vector<std::vector<size_t>> cuts = {{5}, {1, 1, 1, 1, 1}, {2, 0, 3}, {1, 4}, {4, 1}};
+    for (const auto& runs : cuts) {
+        TPointValueSums sums;
+        size_t at = 0;
+        for (size_t n : runs) {
+            sums.Add(all.subspan(at, n));
+            at += n;
+        }
+        EXPECT_EQ(sums.Count, 5);
+        EXPECT_EQ(static_cast<double>(sums.Sum), 2.5);
+        EXPECT_EQ(sums.Min, -1e16);
+        EXPECT_EQ(sums.Max, 1e16);
+    }
+    // Nothing added: count 0, the sum 0.
+    TPointValueSums none;
+    none.Add({});
+    EXPECT_EQ(none.Count, 0);
+    EXPECT_EQ(static_cast<double>(none.Sum), 0.0);
+}
+
+// The first value starts the minimum and maximum, in the first non-empty run; later NaNs are passed over.
+TEST(PointValueSums, MinAndMaxStartAtTheFirstValue) {
+    const double nan = std::nan("");
+    std::vector<SignalPoint> points = {MakePoint(1, 3.0, 1), MakePoint(2, nan, 2), MakePoint(3, -2.0, 3),
+                                       MakePoint(4, 7.0, 4)};
+    TPointValueSums sums;
+    sums.Add({});
+    sums.Add(std::span<const SignalPoint>(points).first(2));
+    EXPECT_EQ(sums.Min, 3.0);
+    EXPECT_EQ(sums.Max, 3.0);
+    sums.Add(std::span<const SignalPoint>(points).subspan(2));
+    EXPECT_EQ(sums.Min, -2.0);
+    EXPECT_EQ(sums.Max, 7.0);
+    EXPECT_TRUE(std::isnan(static_cast<double>(sums.Sum)));
 }
 
 TEST(NumericHelpers, RoundToDecimalsHalvesAwayFromZero) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "files/binary.h"
+#include "support/big_signal_chart.h"
 #include "support/cli_process.h"
 #include "support/event_pattern_charts.h"
 #include "support/small_signal_chart.h"
@@ -33,6 +35,32 @@ TEST(ChartFileDescription, ADamagedChartIsAnError) {
     const std::string bytes = wstest::ReadAll(sdx);
     wstest::WriteAll(sdx, bytes.substr(0, bytes.size() / 2));
     EXPECT_THROW(ws::ChartFileDescription(sdx), std::exception);
+}
+
+// The sums of a full info are added up while the points load, run by run; they are what one pass over
+// the loaded arrays gives, and the closed form of the fixture's values (big_signal_chart.h).
+TEST(InfoBinary, SumsAddedWhileLoadingMatchTheArrays) {
+    wstest::TempDir dir("info_sums");
+    for (int version : {1, 4}) {
+        SCOPED_TRACE(version);
+        const auto big = wstest::MakeBigSignalChart(version, {100003, 40000, 0});
+        const auto sdx = dir.path() / "big.SDX";
+        wstest::WriteAll(sdx, big.bytes);
+        const nlohmann::json info = ws::InfoBinary(sdx, false);
+        const auto chart = ws::tBinary::Load(sdx, ws::LoadFull);
+        EXPECT_EQ(info, ws::ContainerInfo(*chart));
+        ASSERT_EQ(info["signals"].size(), 3u);
+        for (int a = 0; a < 2; ++a) {
+            const auto& s = info["signals"][a];
+            EXPECT_EQ(s["count"], big.counts[a]);
+            EXPECT_EQ(s["sum"].get<double>(), wstest::BigChartSum(a, big.counts[a]));
+            EXPECT_EQ(s["min"].get<double>(), wstest::BigChartValue(a, 0));
+            EXPECT_EQ(s["max"].get<double>(), wstest::BigChartValue(a, big.counts[a] - 1));
+        }
+        EXPECT_EQ(info["signals"][2]["count"], 0);
+        EXPECT_EQ(info["signals"][2]["sum"], 0.0);
+        EXPECT_TRUE(info["signals"][2]["min"].is_null());
+    }
 }
 
 } // namespace
