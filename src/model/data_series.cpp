@@ -44,6 +44,17 @@ void TDataSeries::SetPoint(int32_t index, int32_t number, double value, TDateTim
     numbers_[i] = number;
 }
 
+void TDataSeries::AppendPoints(std::span<const SignalPoint> points) {
+    if (points.size() > static_cast<size_t>(INT32_MAX) - times_.size()) throw Error("Too many points in one series");
+    // Reserved, then appended: resizing first would write every byte twice.
+    Reserve(static_cast<int32_t>(times_.size() + points.size()));
+    for (const SignalPoint& p : points) {
+        times_.push_back(p.Time);
+        values_.push_back(p.Value);
+        numbers_.push_back(p.Number);
+    }
+}
+
 void TDataSeries::AddPoint(int32_t number, double value, TDateTime time) {
     if (GetCount() == INT32_MAX) throw Error("Too many points in one series");
     times_.push_back(time);

@@ -13,6 +13,8 @@
 
 namespace ws {
 
+struct SignalPoint;
+
 // The project series belong to; the project layer derives its projects from it, so series stay free of
 // project code.
 class TProject {
@@ -73,6 +75,8 @@ public:
 
     // Makes room for n points in all three arrays.
     void Reserve(int32_t n);
+    // Appends every point, as AddPoint one by one would (a chart's whole array in one call).
+    void AppendPoints(std::span<const SignalPoint> points);
 
 private:
     void CheckIndex(int32_t index) const;

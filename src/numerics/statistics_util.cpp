@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/errors.h"
+#include "numerics/counted_values.h"
 #include "numerics/sort_key.h"
 
 #if defined(__SSE2__)
@@ -166,36 +167,10 @@ void SpreadOfCounts(TStatisticsUtil& k, const DistinctCounter& c, long double me
         k.Mean = x[0];
     }
 
-    size_t bestLen = 0;
-    double bestValue = 0;
-    bool tie = false;
-    for (size_t i = 0; i < m;) {
-        size_t len = count[i];
-        size_t j = i + 1;
-        while (j < m && std::fabs(x[j] - x[i]) < 1e-8) len += count[j++];
-        if (len > bestLen) {
-            bestLen = len;
-            bestValue = x[i];
-            tie = false;
-        } else if (len == bestLen) {
-            tie = true;
-        }
-        i = j;
-    }
-    k.Mode = (bestLen > 1 && !tie) ? bestValue : static_cast<double>(mean);
+    k.Mode = ModeOfCounts(x, count, m, static_cast<double>(mean));
 
     long double s2 = 0, s3 = 0, s4 = 0;
-    if (x[0] != x[m - 1]) {
-        for (size_t i = 0; i < m; ++i) {
-            const long double d = static_cast<long double>(x[i]) - mean;
-            const long double d2 = d * d, d3 = d2 * d, d4 = d2 * d2;
-            for (uint32_t r = count[i]; r > 0; --r) {
-                s2 += d2;
-                s3 += d3;
-                s4 += d4;
-            }
-        }
-    }
+    if (x[0] != x[m - 1]) DeviationSumsOfCounts(x, count, m, mean, s2, s3, s4);
     FinishMoments(k, s2, s3, s4, n);
 
     // The values at sorted positions n/2 - 1 and n/2 (n >= 2 here).

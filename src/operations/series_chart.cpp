@@ -81,8 +81,7 @@ DataSeriesPtr SeriesOfDocument(const TWavesifterResultData& document, int32_t in
                                                 header ? header->HeaderNumber34 : 0,
                                                 header ? header->HeaderNumber33 : 0);
     const ArrayOfSignalPoint& points = signals.PointArray(index);
-    series->Reserve(points.Count());
-    for (const SignalPoint& p : points.Points()) series->AddPoint(p.Number, p.Value, p.Time);
+    series->AppendPoints(points.Points());
     return series;
 }
 

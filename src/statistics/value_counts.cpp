@@ -6,6 +6,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "numerics/counted_values.h"
 #include "numerics/sort_key.h"
 #include "numerics/statistics_util.h"
 
@@ -199,39 +200,11 @@ THistogramStatistics StatisticsOfCounts(const TValueCounts& counts, bool shape) 
     }
 
     // Mode: the single longest run of values within 1e-8 of the run's first value.
-    int64_t bestLen = 0;
-    size_t bestStart = 0;
-    bool tie = false;
-    for (size_t i = 0; i < d;) {
-        int64_t len = c[i];
-        size_t j = i + 1;
-        for (; j < d && std::fabs(x[j] - x[i]) < 1e-8; ++j) len += c[j];
-        if (len > bestLen) {
-            bestLen = len;
-            bestStart = i;
-            tie = false;
-        } else if (len == bestLen) {
-            tie = true;
-        }
-        i = j;
-    }
-    s.Mode = (bestLen > 1 && !tie) ? x[bestStart] : static_cast<double>(mean);
+    s.Mode = ModeOfCounts(x.data(), c.data(), d, static_cast<double>(mean));
 
     // The sums in the sorted values' order: each term added once per value.
     long double s2 = 0, s3 = 0, s4 = 0;
-    if (!constant) {
-        for (size_t i = 0; i < d; ++i) {
-            const long double dev = static_cast<long double>(x[i]) - mean;
-            const long double d2 = dev * dev;
-            const long double d3 = d2 * dev;
-            const long double d4 = d2 * d2;
-            for (int64_t k = 0; k < c[i]; ++k) {
-                s2 += d2;
-                s3 += d3;
-                s4 += d4;
-            }
-        }
-    }
+    if (!constant) DeviationSumsOfCounts(x.data(), c.data(), d, mean, s2, s3, s4);
     const long double ln = static_cast<long double>(n);
     const long double m2 = s2 / ln, m3 = s3 / ln, m4 = s4 / ln;
     s.Variance = static_cast<double>(m2);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/errors.h"
 #include "model/data_series.h"
 #include "model/signal_definition_manager.h"
+#include "model/signal_point.h"
 
 using namespace ws;
 
@@ -33,6 +37,25 @@ TEST(DataSeries, CreationAndPoints) {
     EXPECT_EQ(s->GetUnit(), m.BuiltInUnit("Celsius"));
     EXPECT_THROW(s->GetValue(25), ERangeError);
     EXPECT_THROW(s->GetTime(-1), ERangeError);
+}
+
+// A chart's whole array appended in one call gives the arrays AddPoint one by one gives, after what the
+// series already holds; the point's padding is not a number.
+TEST(DataSeries, AppendPointsEqualsAddingOneByOne) {
+    TDataSeries bulk(nullptr, 0, nullptr, 2, "T", "", 0, 0);
+    TDataSeries single(nullptr, 0, nullptr, 2, "T", "", 0, 0);
+    for (TDataSeries* s : {&bulk, &single}) s->AddPoint(-3, 0.5, 39999.5);
+    std::vector<SignalPoint> points;
+    for (int i = 0; i < 1000; ++i) points.push_back({40000.0 + i / 1440.0, i * 0.25 - 7.0, i + 1, 12345});
+    bulk.AppendPoints(points);
+    for (const SignalPoint& p : points) single.AddPoint(p.Number, p.Value, p.Time);
+    ASSERT_EQ(bulk.GetCount(), 1001);
+    EXPECT_TRUE(std::ranges::equal(bulk.GetTimes(), single.GetTimes()));
+    EXPECT_TRUE(std::ranges::equal(bulk.GetValues(), single.GetValues()));
+    EXPECT_TRUE(std::ranges::equal(bulk.GetNumbers(), single.GetNumbers()));
+    EXPECT_EQ(bulk.GetNumber(1000), 1000);
+    bulk.AppendPoints({});
+    EXPECT_EQ(bulk.GetCount(), 1001);
 }
 
 TEST(DataSeries, SetPointRoundsToTheDecimals) {
