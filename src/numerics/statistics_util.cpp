@@ -321,33 +321,10 @@ void TStatisticsUtil::ComputeSpread(long double mean) {
 
     // Mode: the value of the single longest run of equal values (equal within 1e-8 of the run's
     // first value), when that run has more than one value; otherwise the mean.
-    size_t bestLen = 0, bestStart = 0;
-    bool tie = false;
-    for (size_t i = 0; i < n;) {
-        size_t j = i + 1;
-        while (j < n && std::fabs(x[j] - x[i]) < 1e-8) ++j;
-        size_t len = j - i;
-        if (len > bestLen) {
-            bestLen = len;
-            bestStart = i;
-            tie = false;
-        } else if (len == bestLen) {
-            tie = true;
-        }
-        i = j;
-    }
-    Mode = (bestLen > 1 && !tie) ? x[bestStart] : static_cast<double>(mean);
+    Mode = ModeOfCounts(x, OnePerValue{}, n, static_cast<double>(mean));
 
     long double s2 = 0, s3 = 0, s4 = 0;
-    if (x[0] != x[n - 1]) {
-        for (size_t i = 0; i < n; ++i) {
-            long double d = static_cast<long double>(x[i]) - mean;
-            long double d2 = d * d;
-            s2 += d2;
-            s3 += d2 * d;
-            s4 += d2 * d2;
-        }
-    }
+    if (x[0] != x[n - 1]) DeviationSumsOfCounts(x, OnePerValue{}, n, mean, s2, s3, s4);
     FinishMoments(*this, s2, s3, s4, n);
 
     if (n % 2 == 1) Median = x[n / 2];
