@@ -252,7 +252,7 @@ private slots:
 
     void mooringLineViewLimitsTheChartAndWalksTheCursor() {
         wstest::Workbench wb;
-        // Two instants of three loggers (the mooring views' worked example).
+        // Two instants of three loggers at positions 0, 10 and 20 m, the first instant with depths 0.5, 0.8 and 15 m.
         auto a = wstest::MooringLogger({{T0, 0.5, 90, 0, 1}, {T0 + Min, 5, 90, 0, 1}}, "A");
         auto b = wstest::MooringLogger({{T0, 0.8, 90, 0, 1}, {T0 + Min, 10, 90, 0, 1}}, "B");
         auto c = wstest::MooringLogger({{T0, 15, 90, 0, 1}, {T0 + Min, 25, 90, 0, 1}}, "C");
