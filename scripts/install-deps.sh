@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need; does nothing when all are there.
 set -euo pipefail
-PACKAGES=(cmake ninja-build g++ ccache clang pkg-config
+PACKAGES=(cmake ninja-build g++ ccache clang lld pkg-config
   qt6-base-dev qt6-svg-dev libqcustomplot-dev libsqlite3-dev libcurl4-openssl-dev libpugixml-dev
   libfftw3-dev libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth python3-pandas python3-numpy python3-scipy

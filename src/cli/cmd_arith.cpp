@@ -73,7 +73,7 @@ void RunArith(const ArithOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("arith", "Add, subtract, multiply or divide two signals (SDX)", [](CLI::App& sub) {
+const bool arith_registered = RegisterCommand("arith", "Add, subtract, multiply or divide two signals (SDX)", [](CLI::App& sub) {
     auto o = std::make_shared<ArithOptions>();
     sub.add_option("chart", o->chart, "Chart file of the first signal (SDX, DAT, ODX, STA)")->required();
     sub.add_option("--op", o->op, "add, subtract, multiply or divide")->required();

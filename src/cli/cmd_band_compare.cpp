@@ -36,7 +36,7 @@ void RunBandCompare(const BandCompareOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool band_compare_registered = RegisterCommand(
     "band-compare", "Level/band compare: a 0/1 signal, 1 below a level or inside (outside) a band (SDX)",
     [](CLI::App& sub) {
         auto o = std::make_shared<BandCompareOptions>();

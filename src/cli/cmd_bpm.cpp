@@ -39,7 +39,7 @@ void RunBpm(const BpmOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("bpm", "Beats per minute and pulse count per block of a pulse signal (ODX)",
+const bool bpm_registered = RegisterCommand("bpm", "Beats per minute and pulse count per block of a pulse signal (ODX)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<BpmOptions>();
     sub.add_option("chart", o->chart, "Chart file with pulse markers (SDX, DAT, ODX, STA)")->required();

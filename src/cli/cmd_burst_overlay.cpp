@@ -39,7 +39,7 @@ void RunBurstOverlay(const BurstOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("burst-overlay", "Lay the bursts of a recording over one another (ODX)",
+const bool burst_overlay_registered = RegisterCommand("burst-overlay", "Lay the bursts of a recording over one another (ODX)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<BurstOptions>();
     sub.add_option("chart", o->chart, "Chart file (SDX, DAT, ODX, STA)")->required();

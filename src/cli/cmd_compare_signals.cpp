@@ -47,7 +47,7 @@ void RunCompare(const CompareOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool compare_signals_registered = RegisterCommand(
     "compare-signals", "Compare a signal with another one point by point against a level (SDX: outcome and measure)",
     [](CLI::App& sub) {
         auto o = std::make_shared<CompareOptions>();

@@ -65,7 +65,7 @@ void RunCorrelate(const CorrelateOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("correlate", "Correlate two signals into an overlay chart (ODX)", [](CLI::App& sub) {
+const bool correlate_registered = RegisterCommand("correlate", "Correlate two signals into an overlay chart (ODX)", [](CLI::App& sub) {
     auto o = std::make_shared<CorrelateOptions>();
     sub.add_option("chart", o->chart, "Chart file of the first signal (SDX, DAT, ODX, STA)")->required();
     sub.add_option("--with", o->with, "Chart file of the second signal")->required();

@@ -58,7 +58,7 @@ void RunCurveFitCommand(const CurveFitOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool curve_fit_registered = RegisterCommand(
     "curve-fit", "Regression curve fit of one signal against elapsed time per period, with residuals (FIT)",
     [](CLI::App& sub) {
         auto o = std::make_shared<CurveFitOptions>();

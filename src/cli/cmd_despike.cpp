@@ -46,7 +46,7 @@ void RunDespike(const DespikeOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("despike", "Single spike filter of a signal (SDX)", [](CLI::App& sub) {
+const bool despike_registered = RegisterCommand("despike", "Single spike filter of a signal (SDX)", [](CLI::App& sub) {
     auto o = std::make_shared<DespikeOptions>();
     sub.add_option("chart", o->chart, "Chart file (SDX, DAT, ODX, STA)")->required();
     sub.add_option("--signal", o->signal, "Signal of the chart (0 = first)");

@@ -77,7 +77,7 @@ void RunEdit(const EditOptions& o, const CLI::App& sub) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("event-edit", "Add, remove and retype events of an event chart (ESX, MEX)",
+const bool event_edit_registered = RegisterCommand("event-edit", "Add, remove and retype events of an event chart (ESX, MEX)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<EditOptions>();
     sub.add_option("chart", o->chart, "Event chart (ESX or MEX)")->required();

@@ -61,7 +61,7 @@ void RunEventStats(const EventStatsOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool event_stats_registered = RegisterCommand(
     "event-stats", "Event or pattern statistics per period: amplitudes or durations of one type (STE/STP, optional CSV)",
     [](CLI::App& sub) {
         auto o = std::make_shared<EventStatsOptions>();

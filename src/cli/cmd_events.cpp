@@ -82,7 +82,7 @@ void RunEvents(const EventsOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("events", "Detect the events of one signal and write an event chart (ESX)",
+const bool events_registered = RegisterCommand("events", "Detect the events of one signal and write an event chart (ESX)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<EventsOptions>();
     sub.add_option("chart", o->chart, "DAT logger file or SDX signal chart")->required();

@@ -51,7 +51,7 @@ void RunExport(const ExportOptions& o) {
     Report(result.Export);
 }
 
-const bool reg = RegisterCommand("export-events", "Export the types and events (or patterns) of a chart as CSV or theme files",
+const bool export_events_registered = RegisterCommand("export-events", "Export the types and events (or patterns) of a chart as CSV or theme files",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<ExportOptions>();
     sub.add_option("chart", o->chart, "Event or pattern chart (ESX, MEX, PSX, MPX)")->required();

@@ -43,7 +43,7 @@ void RunExportTable(const TableOptions& o) {
     SetExitCode(result.Export.Ok ? 0 : 1);
 }
 
-const bool reg = RegisterCommand("export-table", "Export the table of a chart window as a delimited text file",
+const bool export_table_registered = RegisterCommand("export-table", "Export the table of a chart window as a delimited text file",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<TableOptions>();
     sub.add_option("chart", o->chart, "Chart or logger data file")->required();

@@ -63,7 +63,7 @@ void RunExtract(const ExtractOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("extract", "Extract a time window of a signal, or a signal from event or pattern occurrences (SDX)",
+const bool extract_registered = RegisterCommand("extract", "Extract a time window of a signal, or a signal from event or pattern occurrences (SDX)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<ExtractOptions>();
     sub.add_option("chart", o->chart, "Chart file (SDX, DAT, ESX, PSX, MEX, MPX, ODX, STA ...)")->required();

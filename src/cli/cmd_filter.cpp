@@ -60,7 +60,7 @@ void RunFilter(const FilterOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("filter", "Apply a Butterworth, FIR or Kaiser filter to a signal (SDX)",
+const bool filter_registered = RegisterCommand("filter", "Apply a Butterworth, FIR or Kaiser filter to a signal (SDX)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<FilterOptions>();
     sub.add_option("chart", o->chart, "Chart file (SDX, DAT, ODX, STA)")->required();

@@ -130,7 +130,7 @@ void RunGeolocate(const GeolocateOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("geolocate", "Twilights, track (KML via R), LIG light file and bird behaviour from a light chart",
+const bool geolocate_registered = RegisterCommand("geolocate", "Twilights, track (KML via R), LIG light file and bird behaviour from a light chart",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<GeolocateOptions>();
     sub.add_option("chart", o->chart, "Chart with a temperature and a light (Lux or FootCandle) signal")->required();

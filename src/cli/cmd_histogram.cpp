@@ -115,7 +115,7 @@ void RunHistogram(const HistogramOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool histogram_registered = RegisterCommand(
     "histogram", "Data statistics and histogram of one signal or of one event/pattern type (optional CSV of the bins)",
     [](CLI::App& sub) {
         auto o = std::make_shared<HistogramOptions>();

@@ -130,7 +130,7 @@ void RunImport(const ImportOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("import", "Create a single-file project from a delimited text file", [](CLI::App& sub) {
+const bool import_registered = RegisterCommand("import", "Create a single-file project from a delimited text file", [](CLI::App& sub) {
     auto o = std::make_shared<ImportOptions>();
     sub.add_option("textfile", o->source, "Delimited text file")->required();
     sub.add_option("--name", o->name, "Project name")->required();

@@ -87,7 +87,7 @@ void RunInfo(const InfoOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("info", "Show what a DAT or chart file holds", [](CLI::App& sub) {
+const bool info_registered = RegisterCommand("info", "Show what a DAT or chart file holds", [](CLI::App& sub) {
     auto opts = std::make_shared<InfoOptions>();
     sub.add_option("path", opts->path, "DAT or chart file")->required();
     sub.add_flag("--json", opts->json, "One JSON object on stdout");

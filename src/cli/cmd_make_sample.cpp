@@ -42,7 +42,7 @@ void RunMakeSample(const MakeSampleOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("make-sample", "Write a deterministic sample logger DAT file", [](CLI::App& sub) {
+const bool make_sample_registered = RegisterCommand("make-sample", "Write a deterministic sample logger DAT file", [](CLI::App& sub) {
     auto o = std::make_shared<MakeSampleOptions>();
     sub.add_option("out", o->out, "DAT file to write")->required();
     sub.add_option("--points", o->points, "Number of data lines (default 1000)");

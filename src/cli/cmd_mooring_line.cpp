@@ -73,7 +73,7 @@ void RunMooringLine(const MooringLineOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool mooring_line_registered = RegisterCommand(
     "mooring-line", "Mooring-line chart (ODX) of a project's depth/tilt loggers at their positions on the line",
     [](CLI::App& sub) {
         auto o = std::make_shared<MooringLineOptions>();

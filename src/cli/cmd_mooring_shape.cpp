@@ -61,7 +61,7 @@ void RunMooringShape(const MooringShapeOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool mooring_shape_registered = RegisterCommand(
     "mooring-shape", "The mooring line of a mooring-line chart at one instant (line points, loggers, looseness)",
     [](CLI::App& sub) {
         auto o = std::make_shared<MooringShapeOptions>();

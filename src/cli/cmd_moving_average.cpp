@@ -43,7 +43,7 @@ void RunMovingAverage(const MovingAverageOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("moving-average", "Central or trailing moving average of a signal (SDX)",
+const bool moving_average_registered = RegisterCommand("moving-average", "Central or trailing moving average of a signal (SDX)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<MovingAverageOptions>();
     sub.add_option("chart", o->chart, "Chart file (SDX, DAT, ODX, STA)")->required();

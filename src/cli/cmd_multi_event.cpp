@@ -11,13 +11,13 @@ namespace ws::cli {
 
 namespace {
 
-struct MultiOptions {
+struct MultiEventOptions {
     std::vector<std::string> charts;
     std::string output;
     bool json = false;
 };
 
-void RunMulti(const MultiOptions& o) {
+void RunMultiEventCommand(const MultiEventOptions& o) {
     TMultiEventRequest request;
     request.Charts.assign(o.charts.begin(), o.charts.end());
     request.Output = o.output;
@@ -37,12 +37,12 @@ void RunMulti(const MultiOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("multi-event", "Combine event charts into a multi-event chart (MEX)", [](CLI::App& sub) {
-    auto o = std::make_shared<MultiOptions>();
+const bool multi_event_registered = RegisterCommand("multi-event", "Combine event charts into a multi-event chart (MEX)", [](CLI::App& sub) {
+    auto o = std::make_shared<MultiEventOptions>();
     sub.add_option("charts", o->charts, "Event charts (ESX), at least two")->required();
     sub.add_option("-o,--output", o->output, "Multi-event chart to write (MEX)")->required();
     sub.add_flag("--json", o->json, "Print a JSON summary");
-    sub.callback([o] { RunMulti(*o); });
+    sub.callback([o] { RunMultiEventCommand(*o); });
 });
 
 } // namespace

@@ -11,14 +11,14 @@ namespace ws::cli {
 
 namespace {
 
-struct MultiOptions {
+struct MultiPatternOptions {
     std::vector<std::string> charts;
     std::string project;
     std::string output;
     bool json = false;
 };
 
-void RunMulti(const MultiOptions& o) {
+void RunMultiPatternCommand(const MultiPatternOptions& o) {
     TMultiPatternRequest request;
     request.Charts.assign(o.charts.begin(), o.charts.end());
     request.ProjectFile = o.project;
@@ -38,13 +38,13 @@ void RunMulti(const MultiOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("multi-pattern", "Combine pattern charts into a multi-pattern chart (MPX)", [](CLI::App& sub) {
-    auto o = std::make_shared<MultiOptions>();
+const bool multi_pattern_registered = RegisterCommand("multi-pattern", "Combine pattern charts into a multi-pattern chart (MPX)", [](CLI::App& sub) {
+    auto o = std::make_shared<MultiPatternOptions>();
     sub.add_option("charts", o->charts, "Pattern charts (PSX), at least two")->required();
     sub.add_option("--project", o->project, "The project (SFP or MFP) the chart belongs to");
     sub.add_option("-o,--output", o->output, "Multi-pattern chart to write (MPX)")->required();
     sub.add_flag("--json", o->json, "Print a JSON summary");
-    sub.callback([o] { RunMulti(*o); });
+    sub.callback([o] { RunMultiPatternCommand(*o); });
 });
 
 } // namespace

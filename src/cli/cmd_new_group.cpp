@@ -34,7 +34,7 @@ void RunNewGroup(const NewGroupOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("new-group", "Create a multi-file project from a logger group file", [](CLI::App& sub) {
+const bool new_group_registered = RegisterCommand("new-group", "Create a multi-file project from a logger group file", [](CLI::App& sub) {
     auto opts = std::make_shared<NewGroupOptions>();
     sub.add_option("grpfile", opts->groupFile, "Logger group file (GRP)")->required();
     sub.add_option("--home", opts->home, "Data root (default: WAVESIFTER_HOME, ...)");

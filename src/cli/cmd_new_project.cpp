@@ -36,7 +36,7 @@ void RunNewProject(const NewProjectOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("new-project", "Create a single-file project from a logger data file", [](CLI::App& sub) {
+const bool new_project_registered = RegisterCommand("new-project", "Create a single-file project from a logger data file", [](CLI::App& sub) {
     auto opts = std::make_shared<NewProjectOptions>();
     sub.add_option("datfile", opts->dataFile, "Logger data file (DAT)")->required();
     sub.add_option("--name", opts->name, "Project name (default: the file's name without extension)");

@@ -97,7 +97,7 @@ void RunOverlay(const OverlayOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool overlay_registered = RegisterCommand(
     "overlay", "Create Overlay Chart: signals of a project over one time axis, optionally re-mapped (ODX)",
     [](CLI::App& sub) {
         auto o = std::make_shared<OverlayOptions>();

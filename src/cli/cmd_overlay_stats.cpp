@@ -58,7 +58,7 @@ void RunOverlayStats(const OverlayStatsOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool overlay_stats_registered = RegisterCommand(
     "overlay-stats", "Overlay statistics: statistics across overlaid signals of one unit at every time stamp (STO, optional CSV)",
     [](CLI::App& sub) {
         auto o = std::make_shared<OverlayStatsOptions>();

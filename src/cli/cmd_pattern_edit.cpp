@@ -80,7 +80,7 @@ void RunEdit(const EditOptions& o, const CLI::App& sub) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("pattern-edit", "Edit pattern types and occurrences of a pattern chart (PSX, MPX)",
+const bool pattern_edit_registered = RegisterCommand("pattern-edit", "Edit pattern types and occurrences of a pattern chart (PSX, MPX)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<EditOptions>();
     sub.add_option("chart", o->chart, "Pattern chart (PSX or MPX)")->required();

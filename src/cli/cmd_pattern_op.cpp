@@ -95,7 +95,7 @@ void RunPatternOp(const OpOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("pattern-op", "Pattern operations: intersection, overlap, union, filter or amplitudes of types",
+const bool pattern_op_registered = RegisterCommand("pattern-op", "Pattern operations: intersection, overlap, union, filter or amplitudes of types",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<OpOptions>();
     sub.add_option("chart", o->chart, "Event chart (ESX, MEX) or pattern chart (PSX, MPX)")->required();

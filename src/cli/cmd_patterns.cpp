@@ -85,7 +85,7 @@ void RunPatterns(const PatternsOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("patterns", "Event-pattern search over an event chart, written as a pattern chart",
+const bool patterns_registered = RegisterCommand("patterns", "Event-pattern search over an event chart, written as a pattern chart",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<PatternsOptions>();
     sub.add_option("chart", o->chart, "Event chart (ESX) or multi-event chart (MEX)")->required();

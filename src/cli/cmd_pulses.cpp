@@ -50,7 +50,7 @@ void RunPulses(const PulsesOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("pulses", "Mark one point per pulse of a heart signal (SDX)", [](CLI::App& sub) {
+const bool pulses_registered = RegisterCommand("pulses", "Mark one point per pulse of a heart signal (SDX)", [](CLI::App& sub) {
     auto o = std::make_shared<PulsesOptions>();
     sub.add_option("chart", o->chart, "Chart file (SDX, DAT, ODX, STA)")->required();
     sub.add_option("--signal", o->signal, "Signal of the chart (0 = first)");

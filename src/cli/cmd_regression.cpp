@@ -80,7 +80,7 @@ void RunRegressionCommand(const RegressionOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool regression_registered = RegisterCommand(
     "regression", "Linear, power, exponential and quadratic regression between two signals per period (REA, R<n>.txt)",
     [](CLI::App& sub) {
         auto o = std::make_shared<RegressionOptions>();

@@ -66,7 +66,7 @@ void RunResample(const ResampleOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("resample", "Re-time a signal onto a regular grid from a new start (SDX)",
+const bool resample_registered = RegisterCommand("resample", "Re-time a signal onto a regular grid from a new start (SDX)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<ResampleOptions>();
     sub.add_option("chart", o->chart, "Chart file (SDX, DAT, ODX, STA)")->required();

@@ -40,7 +40,7 @@ void RunRoundOff(const RoundOffOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("round-off", "Round a signal's values to a step (SDX)", [](CLI::App& sub) {
+const bool round_off_registered = RegisterCommand("round-off", "Round a signal's values to a step (SDX)", [](CLI::App& sub) {
     auto o = std::make_shared<RoundOffOptions>();
     sub.add_option("chart", o->chart, "Chart file (SDX, DAT, ODX, STA)")->required();
     sub.add_option("--signal", o->signal, "Signal of the chart (0 = first)");

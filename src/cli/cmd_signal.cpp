@@ -40,7 +40,7 @@ void RunSignal(const SignalOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("signal", "DAT window to Signal chart: a logger file's signal as a signal chart (SDX)",
+const bool signal_registered = RegisterCommand("signal", "DAT window to Signal chart: a logger file's signal as a signal chart (SDX)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<SignalOptions>();
     sub.add_option("input", o->input, "DAT logger file or single-file project (SFP)")->required();

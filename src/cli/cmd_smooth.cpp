@@ -35,7 +35,7 @@ void RunSmooth(const SmoothOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("smooth", "Resolution-based smoothing of a signal (SDX)", [](CLI::App& sub) {
+const bool smooth_registered = RegisterCommand("smooth", "Resolution-based smoothing of a signal (SDX)", [](CLI::App& sub) {
     auto o = std::make_shared<SmoothOptions>();
     sub.add_option("chart", o->chart, "Chart file (SDX, DAT, ODX, STA)")->required();
     sub.add_option("--signal", o->signal, "Signal of the chart (0 = first)");

@@ -104,7 +104,7 @@ void RunStats(const StatsOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("stats", "Time-averaging statistics of one signal per period (STA, optional CSV)",
+const bool stats_registered = RegisterCommand("stats", "Time-averaging statistics of one signal per period (STA, optional CSV)",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<StatsOptions>();
     sub.add_option("chart", o->chart, "Chart file with signals (SDX, DAT, ODX, STA ...)")->required();

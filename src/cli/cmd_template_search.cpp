@@ -75,7 +75,7 @@ void RunTemplateSearchCommand(const TemplateOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("template-search", "Find the stretches of a signal that look like a template",
+const bool template_search_registered = RegisterCommand("template-search", "Find the stretches of a signal that look like a template",
                                  [](CLI::App& sub) {
     auto o = std::make_shared<TemplateOptions>();
     sub.add_option("chart", o->chart, "Signal chart (SDX), logger file (DAT) or pattern chart (PSX, MPX)")->required();

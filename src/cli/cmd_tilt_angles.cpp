@@ -29,7 +29,7 @@ void RunTiltAngles(const TiltAnglesOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool tilt_angles_registered = RegisterCommand(
     "tilt-angles", "Pitch and roll of a tilt logger (channels Tilt-X, Tilt-Y, Tilt-Z) at every record",
     [](CLI::App& sub) {
         auto o = std::make_shared<TiltAnglesOptions>();

@@ -65,7 +65,7 @@ void RunTransform(const TransformOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand("transform", "Scale, square, average or differentiate a signal (SDX)", [](CLI::App& sub) {
+const bool transform_registered = RegisterCommand("transform", "Scale, square, average or differentiate a signal (SDX)", [](CLI::App& sub) {
     auto o = std::make_shared<TransformOptions>();
     sub.add_option("chart", o->chart, "Chart file (SDX, DAT, ODX, STA)")->required();
     sub.add_option("--op", o->op,

@@ -127,7 +127,7 @@ void RunUnits(const UnitsOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool units_registered = RegisterCommand(
     "units", "List the unit catalogue, or add or delete a group or unit (written to settings/units.ini)",
     [](CLI::App& sub) {
         auto o = std::make_shared<UnitsOptions>();

@@ -72,7 +72,7 @@ void RunUpdateCheckCommand(const UpdateCheckOptions& o) {
     SetExitCode(0);
 }
 
-const bool reg = RegisterCommand(
+const bool update_check_registered = RegisterCommand(
     "update-check", "Ask an update server which newer program and help files it offers", [](CLI::App& sub) {
         auto o = std::make_shared<UpdateCheckOptions>();
         sub.add_option("--server", o->server, "https:// address of the update server")->required();

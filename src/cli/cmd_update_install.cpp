@@ -88,7 +88,7 @@ void RunUpdateInstallCommand(const UpdateInstallOptions& o) {
     SetExitCode(done.Outcome == UpdateOutcome::Cancelled ? ExitCancelled : 1);
 }
 
-const bool reg = RegisterCommand(
+const bool update_install_registered = RegisterCommand(
     "update-install", "Download files an update server offers and install them in place", [](CLI::App& sub) {
         auto o = std::make_shared<UpdateInstallOptions>();
         sub.add_option("--server", o->server, "https:// address of the update server")->required();
