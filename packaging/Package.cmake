@@ -45,6 +45,8 @@ set(CPACK_STRIP_FILES ON)
 # Run-time dependencies: the Debian packages of the shared libraries the programs link (Qt, QCustomPlot,
 # SQLite, pugixml, the C++ run-time), found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcurl is opened by name when the update check first downloads, so dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 # One package of the default files and the package's own component.
 set(CPACK_DEB_COMPONENT_INSTALL ON)

@@ -64,7 +64,7 @@ std::unique_ptr<tBinary> tBinary::CreateForKind(TFileKind kind) {
 }
 
 std::unique_ptr<tBinary> tBinary::LoadFromStream(tBinaryStream& s, int loadMode, const std::filesystem::path& fileName,
-                                                 const PointRunSink& sink) {
+                                                 const PointRunSink& sink, bool keepPoints) {
     if (loadMode != LoadSummary && loadMode != LoadFull) throw Error("Invalid load mode " + std::to_string(loadMode));
     if (ReadString(s) != BinaryOpeningText) throw eInvalidFormat();
     const uint8_t type = ReadByte(s);
@@ -73,7 +73,7 @@ std::unique_ptr<tBinary> tBinary::LoadFromStream(tBinaryStream& s, int loadMode,
     container->info_.FileName = fileName;
     container->loadMode_ = loadMode;
     container->storedVersion_ = version;
-    if (sink) container->signal_.SetPointSink(&sink);
+    if (sink) container->signal_.SetPointSink(&sink, keepPoints);
     container->ReadBody(s, version, loadMode);
     container->signal_.SetPointSink(nullptr);
     if (loadMode == LoadFull && !s.AtEnd()) throw eInvalidFormat();
@@ -82,9 +82,10 @@ std::unique_ptr<tBinary> tBinary::LoadFromStream(tBinaryStream& s, int loadMode,
     return container;
 }
 
-std::unique_ptr<tBinary> tBinary::Load(const std::filesystem::path& path, int loadMode, const PointRunSink& sink) {
+std::unique_ptr<tBinary> tBinary::Load(const std::filesystem::path& path, int loadMode, const PointRunSink& sink,
+                                       bool keepPoints) {
     tBinaryStream s(path);
-    return LoadFromStream(s, loadMode, path, sink);
+    return LoadFromStream(s, loadMode, path, sink, keepPoints);
 }
 
 std::unique_ptr<tBinary> tBinary::LoadFromMemory(std::string_view bytes, int loadMode,
@@ -257,14 +258,10 @@ void tBinarySTA::ReadBody(tBinaryStream& s, uint8_t version, int loadMode) {
         case 0:
         case 1:
             ReadStatistics(s);
+            // Version 0 counted sample numbers from 0.
+            Signal().SetNumbersStoredFromZero(version == 0);
             Signal().Read(s, loadMode, false, false);
-            if (version == 0) {
-                // Version 0 counted sample numbers from 0.
-                auto& points = Signal().Points();
-                for (int32_t a = 0; a < points.Count(); ++a)
-                    for (SignalPoint& p : points.GetArray(a).Points())
-                        p.Number = static_cast<int32_t>(static_cast<uint32_t>(p.Number) + 1u);
-            }
+            Signal().SetNumbersStoredFromZero(false);
             ReadInfo(s, 0, loadMode);
             return;
         case 2:

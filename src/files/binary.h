@@ -58,16 +58,17 @@ public:
     std::string SaveToBytes() const;
 
     // A new container of the class the file's type byte names. The file name of the result is path.
-    // A full load hands every run of points read to sink, when given (PointRunSink).
+    // A full load hands every run of points read to sink, when given (PointRunSink); without keepPoints
+    // (only with a sink) the points pass the sink and the point arrays stay empty.
     static std::unique_ptr<tBinary> Load(const std::filesystem::path& path, int loadMode,
-                                         const PointRunSink& sink = {});
+                                         const PointRunSink& sink = {}, bool keepPoints = true);
     // The same over bytes in memory; fileName is recorded as the container's file name.
     static std::unique_ptr<tBinary> LoadFromMemory(std::string_view bytes, int loadMode,
                                                    const std::filesystem::path& fileName = {},
                                                    const PointRunSink& sink = {});
     static std::unique_ptr<tBinary> LoadFromStream(tBinaryStream& s, int loadMode,
                                                    const std::filesystem::path& fileName,
-                                                   const PointRunSink& sink = {});
+                                                   const PointRunSink& sink = {}, bool keepPoints = true);
     // An empty container for a type byte; "Unknown file version" above 7.
     static std::unique_ptr<tBinary> CreateForType(uint8_t typeCode);
     // An empty container for a chart file kind (1..14); ws::Error for kinds no container carries.

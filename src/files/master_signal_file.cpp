@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/user_interface.h"
+#include "files/point_run_pipeline.h"
 #include "model/signal_definition_manager.h"
 
 namespace ws {
@@ -144,30 +145,49 @@ void TMasterSignalFile::ReadPoints(tBinaryStream& s, uint8_t version) {
     const int32_t arrays = ReadInt32(s);
     s.CheckCount(arrays, 4);
     const uint64_t recordBytes = version >= 2 ? kPointBytes : kOldPointBytes;
+    const bool fromZero = numbersFromZero_;
+    // What every run gets once read: padding cleared (the memory images of version 2 on; only points that
+    // are kept, since nothing else reads it), numbers counted from 1.
+    const bool clearPadding = version >= 2 && keepPoints_;
+    const auto prepare = [clearPadding, fromZero](SignalPoint* run, int32_t n) {
+        if (clearPadding) ClearPadding(run, n);
+        if (fromZero)
+            for (int32_t i = 0; i < n; ++i)
+                run[i].Number = static_cast<int32_t>(static_cast<uint32_t>(run[i].Number) + 1u);
+    };
+    // Points that are not kept pass through memory reused run by run: with a sink, two runs' worth, one
+    // read while the sink works on the other on a thread of its own.
+    const bool passOnly = !keepPoints_ && sink_;
+    std::vector<SignalPoint> dropped(!keepPoints_ && !sink_ ? static_cast<size_t>(kRunPoints) : 0);
+    std::optional<TPointRunPipeline> pipeline;
     for (int32_t a = 0; a < arrays; ++a) {
         const int32_t count = ReadInt32(s);
         // The count fits into the bytes left, so the array allocated for it is no bigger than the file.
         s.CheckCount(count, recordBytes);
-        auto array = std::make_unique<ArrayOfSignalPoint>(count);
-        array->SetCountUninitialised(count);
-        SignalPoint* out = array->data();
+        auto array = std::make_unique<ArrayOfSignalPoint>(keepPoints_ ? count : 0);
+        if (keepPoints_) array->SetCountUninitialised(count);
         for (int32_t done = 0; done < count;) {
             CheckStop("load");
             const int32_t n = std::min(kRunPoints, count - done);
-            SignalPoint* run = out + done;
+            if (passOnly && !pipeline) pipeline.emplace(*sink_, kRunPoints);
+            SignalPoint* run = keepPoints_ ? array->data() + done : passOnly ? pipeline->NextBuffer() : dropped.data();
             if (version >= 2) {
                 // The stored records are the points as they lie in memory: straight from the file into
                 // the array, no decoding.
                 ReadRawBlock(s, run, static_cast<size_t>(n) * kPointBytes);
-                ClearPadding(run, n);
             } else {
                 ReadOldRecords(s, run, n);
             }
-            if (sink_) (*sink_)(a, {run, static_cast<size_t>(n)});
+            // Prepared here, while the run is in this thread's cache; a sink on the other thread only
+            // reads it.
+            prepare(run, n);
+            if (passOnly) pipeline->Pass(a, n);
+            else if (sink_) (*sink_)(a, {run, static_cast<size_t>(n)});
             done += n;
         }
         points_.Add(std::move(array));
     }
+    if (pipeline) pipeline->Finish();
 }
 
 void TMasterSignalFile::SkipPoints(tBinaryStream& s, uint8_t version) {

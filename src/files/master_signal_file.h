@@ -16,8 +16,8 @@ namespace ws {
 
 // Sees the points of a full load run by run, each run right after it was read and while it is still in
 // the processor's cache, so that a caller can summarise the arrays without another pass over them.
-// array is the index of the point array; the points are as stored (the sample numbers of statistics
-// charts of version 0 are renumbered only afterwards).
+// array is the index of the point array; the points are as they will be kept (sample numbers of
+// statistics charts of version 0 already counted from 1; padding cleared, unless they are not kept).
 using PointRunSink = std::function<void(int32_t array, std::span<const SignalPoint> points)>;
 
 class TMasterSignalFile {
@@ -41,7 +41,14 @@ public:
     // leaves the catalogue as it was. Read commits at once unless told otherwise.
     void Read(tBinaryStream& s, int loadMode, bool skipPoints = false, bool commit = true);
     // The sink the next Read hands the points to (nullptr: none). The caller keeps it alive meanwhile.
-    void SetPointSink(const PointRunSink* sink) { sink_ = sink; }
+    // Without keepPoints the points only pass the sink and the point arrays stay empty (one per stored
+    // array): a caller that summarises a file then needs no memory for its points.
+    void SetPointSink(const PointRunSink* sink, bool keepPoints = true) {
+        sink_ = sink;
+        keepPoints_ = keepPoints;
+    }
+    // Statistics charts of version 0 stored sample numbers counted from 0; Read counts them from 1.
+    void SetNumbersStoredFromZero(bool fromZero) { numbersFromZero_ = fromZero; }
     // Resolves the units of the definitions read and appends the definitions to Definitions().
     void CommitDefinitions();
     void Write(tBinaryWriteStream& s) const;
@@ -69,6 +76,8 @@ private:
     MultiArrayOfSignalPoint points_;
     uint8_t storedVersion_ = CurrentVersion;
     const PointRunSink* sink_ = nullptr;
+    bool keepPoints_ = true;
+    bool numbersFromZero_ = false;
 };
 
 }  // namespace ws

@@ -30,7 +30,9 @@ json HeaderJson(const TChartFileHeader& h) {
                 {"headerNumber34", h.HeaderNumber34}};
 }
 
-json SignalJson(const TSignalDefinition* def, const ArrayOfSignalPoint* points, const TPointValueSums* sums) {
+namespace {
+
+json DefinitionJson(const TSignalDefinition* def) {
     json j;
     if (def) {
         j["unitName"] = def->UnitName();
@@ -46,27 +48,48 @@ json SignalJson(const TSignalDefinition* def, const ArrayOfSignalPoint* points, 
                               "inverted"})
             j[k] = nullptr;
     }
-    const int32_t n = points ? points->Count() : 0;
-    j["count"] = n;
-    if (n == 0) {
+    return j;
+}
+
+json PointsJson(json j, int64_t count, const SignalPoint& first, const SignalPoint& last, const TPointValueSums& sums) {
+    j["count"] = count;
+    if (count == 0) {
         for (const char* k : {"firstTime", "lastTime", "firstNumber", "lastNumber", "min", "max"}) j[k] = nullptr;
         j["sum"] = 0.0;
         return j;
     }
+    j["firstTime"] = FormatIsoMs(first.Time);
+    j["lastTime"] = FormatIsoMs(last.Time);
+    j["firstNumber"] = first.Number;
+    j["lastNumber"] = last.Number;
+    j["min"] = sums.Min;
+    j["max"] = sums.Max;
+    j["sum"] = static_cast<double>(sums.Sum);
+    return j;
+}
+
+} // namespace
+
+json SignalJson(const TSignalDefinition* def, const ArrayOfSignalPoint* points, const TPointValueSums* sums) {
+    const int32_t n = points ? points->Count() : 0;
     TPointValueSums own;
-    if (!sums || sums->Count != n) {
+    if (n > 0 && (!sums || sums->Count != n)) {
         own.Add(points->Points());
         sums = &own;
     }
-    const SignalPoint* p = points->data();
-    j["firstTime"] = FormatIsoMs(p[0].Time);
-    j["lastTime"] = FormatIsoMs(p[n - 1].Time);
-    j["firstNumber"] = p[0].Number;
-    j["lastNumber"] = p[n - 1].Number;
-    j["min"] = sums->Min;
-    j["max"] = sums->Max;
-    j["sum"] = static_cast<double>(sums->Sum);
-    return j;
+    if (n == 0) return PointsJson(DefinitionJson(def), 0, {}, {}, own);
+    return PointsJson(DefinitionJson(def), n, points->data()[0], points->data()[n - 1], *sums);
+}
+
+void TStreamedPoints::Add(std::span<const SignalPoint> points) {
+    if (points.empty()) return;
+    if (Sums.Count == 0) First = points.front();
+    Last = points.back();
+    Sums.Add(points);
+}
+
+json SignalJson(const TSignalDefinition* def, const TStreamedPoints& points) {
+    return PointsJson(DefinitionJson(def), points.Sums.Count, points.First, points.Last, points.Sums);
 }
 
 json HistoryJson(const std::string& source, const std::string& code, const std::string& text) {

@@ -3,6 +3,7 @@
 // and the workbench's file viewer show the same description. Every path reports alike.
 #include <filesystem>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ nlohmann::json HeaderJson(const TChartFileHeader& header);
 // already added up (while loading); without them, or for another number of points, they are added here.
 nlohmann::json SignalJson(const TSignalDefinition* def, const ArrayOfSignalPoint* points,
                           const TPointValueSums* sums = nullptr);
+// The points of one array as a load handed them past without keeping them: their value sums and the
+// first and last point (meaningful when Sums.Count is not 0).
+struct TStreamedPoints {
+    TPointValueSums Sums;
+    SignalPoint First{}, Last{};
+    void Add(std::span<const SignalPoint> points);
+};
+// The same keys for an array known only from its streamed points.
+nlohmann::json SignalJson(const TSignalDefinition* def, const TStreamedPoints& points);
 
 // {"source", "code", "text"}.
 nlohmann::json HistoryJson(const std::string& source, const std::string& code, const std::string& text);
@@ -48,8 +58,8 @@ bool HasBinaryOpening(const std::filesystem::path& path);
 // Info object of a binary chart file (info_binary.cpp); summary loads without the points.
 nlohmann::json InfoBinary(const std::filesystem::path& path, bool summary);
 // The same keys for a chart already in memory (a binary file, or the older XML form once read).
-// sums: the value sums of the point arrays by index, when added up while loading (SignalJson).
-nlohmann::json ContainerInfo(const tBinary& container, const std::vector<TPointValueSums>* sums = nullptr);
+// streamed: the point arrays by index as a load streamed them past, their arrays in container left empty.
+nlohmann::json ContainerInfo(const tBinary& container, const std::vector<TStreamedPoints>* streamed = nullptr);
 // True when the file's first non-blank character opens an XML document.
 bool LooksLikeXml(const std::filesystem::path& path);
 

@@ -20,18 +20,18 @@ nlohmann::json DefinitionCounts(int32_t types, int32_t count) { return {{"types"
 nlohmann::json InfoBinary(const std::filesystem::path& path, bool summary) {
     // Errors of the loader reach the user exactly as worded ("Invalid file format" ...).
     if (summary) return ContainerInfo(*tBinary::Load(path, LoadSummary));
-    // The sums are added up while the points are read, each run still in the cache, instead of in a
-    // second pass over all the arrays.
-    std::vector<TPointValueSums> sums;
-    const PointRunSink sink = [&sums](int32_t array, std::span<const SignalPoint> points) {
-        if (static_cast<size_t>(array) >= sums.size()) sums.resize(static_cast<size_t>(array) + 1);
-        sums[static_cast<size_t>(array)].Add(points);
+    // The points are summarised as they are read, each run still in the cache, and then dropped: the
+    // info object needs no memory for them and no second pass.
+    std::vector<TStreamedPoints> streamed;
+    const PointRunSink sink = [&streamed](int32_t array, std::span<const SignalPoint> points) {
+        if (static_cast<size_t>(array) >= streamed.size()) streamed.resize(static_cast<size_t>(array) + 1);
+        streamed[static_cast<size_t>(array)].Add(points);
     };
-    const auto chart = tBinary::Load(path, LoadFull, sink);
-    return ContainerInfo(*chart, &sums);
+    const auto chart = tBinary::Load(path, LoadFull, sink, false);
+    return ContainerInfo(*chart, &streamed);
 }
 
-nlohmann::json ContainerInfo(const tBinary& container, const std::vector<TPointValueSums>* sums) {
+nlohmann::json ContainerInfo(const tBinary& container, const std::vector<TStreamedPoints>* streamed) {
     const tBinary* chart = &container;
     nlohmann::json info;
     info["kind"] = KindCodeWord(chart->KindCode());
@@ -46,10 +46,17 @@ nlohmann::json ContainerInfo(const tBinary& container, const std::vector<TPointV
     nlohmann::json signals = nlohmann::json::array();
     const int32_t n = std::max(sig.Definitions().Count(), sig.Points().Count());
     for (int32_t i = 0; i < n; ++i) {
-        const TPointValueSums* added =
-            sums && static_cast<size_t>(i) < sums->size() ? &(*sums)[static_cast<size_t>(i)] : nullptr;
-        signals.push_back(SignalJson(sig.Definitions().Get(i),
-                                     i < sig.Points().Count() ? &sig.Points().GetArray(i) : nullptr, added));
+        const TSignalDefinition* def = sig.Definitions().Get(i);
+        if (streamed) {
+            // An array the load met but handed no points of is an empty one.
+            const bool met = i < sig.Points().Count();
+            const TStreamedPoints none;
+            const TStreamedPoints& points =
+                met && static_cast<size_t>(i) < streamed->size() ? (*streamed)[static_cast<size_t>(i)] : none;
+            signals.push_back(met ? SignalJson(def, points) : SignalJson(def, nullptr));
+        } else {
+            signals.push_back(SignalJson(def, i < sig.Points().Count() ? &sig.Points().GetArray(i) : nullptr));
+        }
     }
     info["signals"] = signals;
     info["samplingFrequency"] = sig.SamplingFrequency;

@@ -1,6 +1,7 @@
 #include "services/https_client.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <mutex>
 
@@ -8,9 +9,46 @@ namespace ws {
 
 namespace {
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened on the first download rather than linked: its TLS libraries initialise themselves
+// when loaded, which took most of the start-up time of every command that never downloads anything.
+struct CurlApi {
+    CURLcode (*global_init)(long) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    std::string loadError;  // empty when every function was found
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& function, std::string& error) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    if (!function && error.empty()) error = std::string("libcurl has no function ") + name;
+    return function != nullptr;
+}
+
+const CurlApi& Curl() {
+    static const CurlApi api = [] {
+        CurlApi a;
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            a.loadError = std::string("libcurl (libcurl.so.4) could not be loaded") + (why ? std::string(": ") + why : "");
+            return a;
+        }
+        Resolve(library, "curl_global_init", a.global_init, a.loadError);
+        Resolve(library, "curl_easy_init", a.easy_init, a.loadError);
+        Resolve(library, "curl_easy_setopt", a.easy_setopt, a.loadError);
+        Resolve(library, "curl_easy_perform", a.easy_perform, a.loadError);
+        Resolve(library, "curl_easy_getinfo", a.easy_getinfo, a.loadError);
+        Resolve(library, "curl_easy_strerror", a.easy_strerror, a.loadError);
+        Resolve(library, "curl_easy_cleanup", a.easy_cleanup, a.loadError);
+        if (a.loadError.empty()) a.global_init(CURL_GLOBAL_DEFAULT);
+        return a;
+    }();
+    return api;
 }
 
 struct Transfer {
@@ -27,7 +65,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     long status = 0;
-    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200) return n;  // an error page is read and dropped
     if (t->received + int64_t(n) > t->maxBytes) {
         t->tooLarge = true;
@@ -79,8 +117,13 @@ TTransferResult HttpsGet(const std::string& url, const THttpsOptions& options, i
         result.Error = TransferError::NotHttps;
         return result;
     }
-    InitCurlOnce();
-    CURL* curl = curl_easy_init();
+    const CurlApi& api = Curl();
+    if (!api.loadError.empty()) {
+        result.Error = TransferError::Transport;
+        result.Detail = api.loadError;
+        return result;
+    }
+    CURL* curl = api.easy_init();
     if (!curl) {
         result.Error = TransferError::Transport;
         result.Detail = "libcurl could not start a transfer";
@@ -92,32 +135,32 @@ TTransferResult HttpsGet(const std::string& url, const THttpsOptions& options, i
     t.progress = &progress;
     t.maxBytes = maxBytes;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.CaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.CaFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.StallSeconds);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Wavesifter update check");
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.Status);
+    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.CaFile.empty()) api.easy_setopt(curl, CURLOPT_CAINFO, options.CaFile.c_str());
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.ConnectTimeoutMs);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    api.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.StallSeconds);
+    api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
+    api.easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api.easy_setopt(curl, CURLOPT_USERAGENT, "Wavesifter update check");
+    const CURLcode code = api.easy_perform(curl);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.Status);
     result.Received = t.received;
-    result.Detail = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
-    curl_easy_cleanup(curl);
+    result.Detail = errorBuffer[0] ? errorBuffer : api.easy_strerror(code);
+    api.easy_cleanup(curl);
     switch (code) {
     case CURLE_OK:
         result.Error = result.Status == 200 ? TransferError::None : TransferError::HttpStatus;

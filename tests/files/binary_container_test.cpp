@@ -532,6 +532,45 @@ TEST(BinaryContainer, BigArraysLoadWholeAndPassThroughTheSink) {
                 }
             }
         }
+        // Without keeping them the sink sees the same points (their padding as stored), on a thread of its
+        // own, and the arrays are there but empty.
+        for (bool fromFile : {true, false}) {
+            SCOPED_TRACE(fromFile ? "file, not kept" : "memory, not kept");
+            std::vector<std::vector<SignalPoint>> seen(2);
+            const PointRunSink sink = [&](int32_t array, std::span<const SignalPoint> points) {
+                seen[array].insert(seen[array].end(), points.begin(), points.end());
+            };
+            tBinaryStream memory{std::string_view(big.bytes)};
+            auto c = fromFile ? tBinary::Load(file, LoadFull, sink, false)
+                              : tBinary::LoadFromStream(memory, LoadFull, file, sink, false);
+            const auto& arrays = c->Signal().Points();
+            ASSERT_EQ(arrays.Count(), 2);
+            for (int a = 0; a < 2; ++a) {
+                EXPECT_EQ(arrays.GetArray(a).Count(), 0);
+                ASSERT_EQ(seen[a].size(), static_cast<size_t>(big.counts[a]));
+                for (int32_t i = 0; i < big.counts[a]; ++i) {
+                    ASSERT_EQ(seen[a][i].Time, kT0 + i * kSec) << a << " " << i;
+                    ASSERT_EQ(seen[a][i].Value, wstest::BigChartValue(a, i)) << a << " " << i;
+                    ASSERT_EQ(seen[a][i].Number, i + 1) << a << " " << i;
+                }
+            }
+        }
+        // A sink that fails on the other thread fails the load with its own error, and so does a file
+        // cut inside its points while the sink is at work.
+        int calls = 0;
+        const PointRunSink failing = [&calls](int32_t, std::span<const SignalPoint>) {
+            if (++calls == 2) throw Error("the sink gave up");
+        };
+        try {
+            tBinary::Load(file, LoadFull, failing, false);
+            ADD_FAILURE() << "the sink's failure was lost";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "the sink gave up");
+        }
+        EXPECT_EQ(calls, 2);
+        const PointRunSink counting = [](int32_t, std::span<const SignalPoint>) {};
+        tBinaryStream cut{std::string_view(big.bytes).substr(0, big.bytes.size() - 100)};
+        EXPECT_THROW(tBinary::LoadFromStream(cut, LoadFull, file, counting, false), eInvalidFormat);
         // A summary load reads no points and calls no sink.
         bool called = false;
         auto summary = tBinary::Load(file, LoadSummary, [&](int32_t, std::span<const SignalPoint>) { called = true; });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/binary.h"
+#include "files/chart_fixtures.h"
 #include "support/big_signal_chart.h"
 #include "support/cli_process.h"
 #include "support/event_pattern_charts.h"
@@ -60,6 +61,26 @@ TEST(InfoBinary, SumsAddedWhileLoadingMatchTheArrays) {
         EXPECT_EQ(info["signals"][2]["count"], 0);
         EXPECT_EQ(info["signals"][2]["sum"], 0.0);
         EXPECT_TRUE(info["signals"][2]["min"].is_null());
+    }
+}
+
+// The info streams the points past without keeping them; for every kind and version it says what the
+// fully loaded chart says: counts, first and last points, sums. Version 0 statistics stored sample
+// numbers from 0, which both count from 1 (the fixture's first point is sample 1, binary_container_test).
+TEST(InfoBinary, StreamedPointsDescribeEveryKindAsTheLoadedChart) {
+    wstest::TempDir dir("info_kinds");
+    for (const auto& f : wstest::AllFixtures()) {
+        SCOPED_TRACE(f.fileName);
+        const auto path = dir.path() / f.fileName;
+        wstest::WriteAll(path, f.bytes);
+        const nlohmann::json info = ws::InfoBinary(path, false);
+        EXPECT_EQ(info, ws::ContainerInfo(*ws::tBinary::Load(path, ws::LoadFull)));
+        ASSERT_GE(info["signals"].size(), 1u);
+        EXPECT_EQ(info["signals"][0]["count"], 3);
+        if (std::string(f.fileName) == "fixture_v0.STA") {
+            EXPECT_EQ(info["signals"][0]["firstNumber"], 1);
+            EXPECT_EQ(info["signals"][0]["lastNumber"], 3);
+        }
     }
 }
 
