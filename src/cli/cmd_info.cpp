@@ -29,18 +29,11 @@ void PrintWarnings(const tDATChartData& doc) {
     for (const auto& w : doc.Warnings()) std::cerr << "Warning: " << w << "\n";
 }
 
-// A chart file by its name that does not begin like one: the binary loader says what is wrong with it.
+// A chart file by its name that does not begin like one: the binary loader says what is wrong with it
+// (naming the file).
 bool NamedLikeABinaryChart(const std::filesystem::path& path) {
     const TFileKind kind = KindOf(path);
     return IsChartKind(kind) && kind != TFileKind::DAT;
-}
-
-nlohmann::json DamagedChartInfo(const std::filesystem::path& path, bool summary) {
-    try {
-        return InfoBinary(path, summary);
-    } catch (const Error& e) {
-        throw Error("\"" + path.string() + "\" is not a valid chart file: " + e.what());
-    }
 }
 
 void RunInfo(const InfoOptions& o) {
@@ -62,7 +55,7 @@ void RunInfo(const InfoOptions& o) {
         info = InfoProject(path);
         project = true;
     } else if (NamedLikeABinaryChart(path) && std::filesystem::exists(path, ec)) {
-        info = DamagedChartInfo(path, o.summary);
+        info = InfoBinary(path, o.summary);
     } else {
         // Units a file names stay in the in-memory catalogue: info never writes units.ini.
         tDATChartData doc;

@@ -84,8 +84,15 @@ std::unique_ptr<tBinary> tBinary::LoadFromStream(tBinaryStream& s, int loadMode,
 
 std::unique_ptr<tBinary> tBinary::Load(const std::filesystem::path& path, int loadMode, const PointRunSink& sink,
                                        bool keepPoints) {
-    tBinaryStream s(path);
-    return LoadFromStream(s, loadMode, path, sink, keepPoints);
+    // The reason as worded, after the file it is about: a command given several files says which one.
+    try {
+        tBinaryStream s(path);
+        return LoadFromStream(s, loadMode, path, sink, keepPoints);
+    } catch (const eInvalidFormat& e) {
+        throw eInvalidFormat("\"" + path.string() + "\" is not a valid chart file: " + e.what());
+    } catch (const eUnknownVersion& e) {
+        throw eUnknownVersion("\"" + path.string() + "\" cannot be read: " + e.what());
+    }
 }
 
 std::unique_ptr<tBinary> tBinary::LoadFromMemory(std::string_view bytes, int loadMode,

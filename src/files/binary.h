@@ -58,6 +58,8 @@ public:
     std::string SaveToBytes() const;
 
     // A new container of the class the file's type byte names. The file name of the result is path.
+    // Its format errors name the file: "\"<path>\" is not a valid chart file: Invalid file format",
+    // "\"<path>\" cannot be read: Unknown file version".
     // A full load hands every run of points read to sink, when given (PointRunSink); without keepPoints
     // (only with a sink) the points pass the sink and the point arrays stay empty.
     static std::unique_ptr<tBinary> Load(const std::filesystem::path& path, int loadMode,

@@ -430,6 +430,20 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
             const TPruneInput in{dot, sums.data(), spreads.data(), spreadErrors.data(), dotBound, invN, sumTd, ad, threshold};
             MarkWindowsToScore(in, stateOut, count);
             for (size_t j = 0; j < count; ++j) {
+#if defined(__SSE2__)
+                // Most windows are pruned or skipped (even states): sixteen at a time past them, to the
+                // next flat or kept one (odd states).
+                static_assert(kFlat % 2 == 1 && kKeep % 2 == 1 && kSkip % 2 == 0 && kTest % 2 == 0);
+                if (j + 16 <= count) {
+                    const __m128i states = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stateOut + j));
+                    const int odd = _mm_movemask_epi8(_mm_slli_epi16(states, 7));
+                    if (odd == 0) {
+                        j += 15;
+                        continue;
+                    }
+                    j += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(odd)));
+                }
+#endif
                 const size_t w = first + j;
                 if (stateOut[j] == kFlat) {
                     if (-100.0L > threshold) out.push_back({static_cast<int32_t>(w), -100});

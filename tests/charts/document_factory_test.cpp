@@ -93,13 +93,19 @@ TEST(DocumentFactory, DamagedBinaryFileIsReportedNotReadAsText) {
     };
     for (const auto& c : cases) {
         WriteAll(file, c.bytes);
-        EXPECT_EQ(ErrorOf([&] { OpenDocument(file, LoadFull, AllFileKinds, nullptr); }), c.message) << c.what;
+        // The file named, then the reason as worded.
+        const std::string named = std::string(c.message) == "Unknown file version" ? "\" cannot be read: "
+                                                                                  : "\" is not a valid chart file: ";
+        EXPECT_EQ(ErrorOf([&] { OpenDocument(file, LoadFull, AllFileKinds, nullptr); }),
+                  "\"" + file.string() + named + c.message)
+            << c.what;
         EXPECT_EQ(ReadAll(file), c.bytes) << c.what;  // nothing written over it
     }
 }
 
 // A file that begins like a chart container but whose opening is damaged is a damaged chart file, not
-// a text file: "Invalid file format", where reading it as a logger text file said "Error in reading".
+// a text file: "Invalid file format" (after the file's name), where reading it as a logger text file said
+// "Error in reading".
 TEST(DocumentFactory, DamagedOpeningIsInvalidFileFormatNotText) {
     TempDir dir("factoryopening");
     const fs::path file = dir.path() / "X.DAT";
@@ -121,7 +127,9 @@ TEST(DocumentFactory, DamagedOpeningIsInvalidFileFormatNotText) {
     };
     for (const auto& r : rows) {
         WriteAll(file, r.bytes);
-        EXPECT_EQ(ErrorOf([&] { OpenDocument(file, LoadFull, AllFileKinds, nullptr); }), "Invalid file format") << r.what;
+        EXPECT_EQ(ErrorOf([&] { OpenDocument(file, LoadFull, AllFileKinds, nullptr); }),
+                  "\"" + file.string() + "\" is not a valid chart file: Invalid file format")
+            << r.what;
         EXPECT_EQ(ReadAll(file), r.bytes) << r.what;
     }
     // The logger's own text file is still read as text.

@@ -103,7 +103,7 @@ TEST_F(InfoBinaryTest, SummaryLeavesOutPointsAndEvents) {
     EXPECT_TRUE(j["history"].empty());
 }
 
-// The loader's errors as worded, exit 1, nothing on stdout.
+// The loader's errors as worded after the file's name, exit 1, nothing on stdout.
 TEST_F(InfoBinaryTest, LoaderErrorsAsWorded) {
     const std::string sdx = Slurp(Fixture("fixture.SDX"));
     std::string type8 = sdx;
@@ -125,10 +125,14 @@ TEST_F(InfoBinaryTest, LoaderErrorsAsWorded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliRun r = Info(WriteVariant("bad.SDX", c.bytes), c.flags);
+        const fs::path bad = WriteVariant("bad.SDX", c.bytes);
+        const CliRun r = Info(bad, c.flags);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, std::string(c.message) + "\n");
+        // The file named first, then the loader's reason as worded.
+        const std::string named = std::string(c.message) == "Unknown file version" ? "\" cannot be read: "
+                                                                                  : "\" is not a valid chart file: ";
+        EXPECT_EQ(r.err, "\"" + bad.string() + named + c.message + "\n");
     }
     // One byte too many still loads in summary mode.
     EXPECT_EQ(Info(WriteVariant("extra.SDX", sdx + "x"), "--json --summary").exitCode, 0);

@@ -117,7 +117,8 @@ TEST_F(ReadersCliTest, ImpossibleChannelCountsAreRefused) {
     }
 }
 
-// A chart file whose opening differs in letter case or in its two lengths is a damaged chart file.
+// A chart file whose opening differs in letter case or in its two lengths is a damaged chart file; the
+// message names it.
 TEST_F(ReadersCliTest, DamagedChartOpeningIsInvalidFileFormat) {
     const std::string good = Slurp(fs::path(WS_TEST_DATA) / "container" / "fixture.SDX");
     ASSERT_EQ(good.substr(0, 19), std::string("\x0F\0\x0F\0{W@veS!fterDat}", 19));
@@ -131,14 +132,21 @@ TEST_F(ReadersCliTest, DamagedChartOpeningIsInvalidFileFormat) {
     };
     for (const auto& r : rows) {
         Write(r.name, r.bytes);
+        const std::string message = "\"" + (dir_ / r.name).string() + "\" is not a valid chart file: Invalid file format\n";
         const CliRun e = Cli("extract " + P(r.name) + " --signal 0 -o " + P("out.SDX"));
         EXPECT_EQ(e.exitCode, 1) << r.name;
-        EXPECT_EQ(e.err, "Invalid file format\n") << r.name;
+        EXPECT_EQ(e.err, message) << r.name;
         EXPECT_FALSE(fs::exists(dir_ / "out.SDX"));
         const CliRun i = Cli("info " + P(r.name));
         EXPECT_EQ(i.exitCode, 1) << r.name;
-        EXPECT_EQ(i.err, "Invalid file format\n") << r.name;
+        EXPECT_EQ(i.err, message) << r.name;
     }
+    // Of two charts, the damaged one is named.
+    Write("good.SDX", good);
+    const CliRun two = Cli("arith " + P("good.SDX") + " --op add --with " + P("case.SDX") + " -o " + P("sum.SDX"));
+    EXPECT_EQ(two.exitCode, 1);
+    EXPECT_EQ(two.err, "\"" + (dir_ / "case.SDX").string() + "\" is not a valid chart file: Invalid file format\n");
+    EXPECT_FALSE(fs::exists(dir_ / "sum.SDX"));
 }
 
 // Names typed for chart files must have a Windows-1252 form; the refusal names the characters.

@@ -611,9 +611,15 @@ TEST(BinaryContainer, FileCutInsideAPointArrayIsInvalid) {
                 tBinary::Load(file, LoadFull);
                 ADD_FAILURE() << "loaded";
             } catch (const eInvalidFormat& e) {
+                // From a file, the file is named.
+                EXPECT_EQ(std::string(e.what()), "\"" + file.string() + "\" is not a valid chart file: Invalid file format");
+            }
+            try {
+                tBinary::LoadFromMemory(bytes, LoadFull);
+                ADD_FAILURE() << "loaded from memory";
+            } catch (const eInvalidFormat& e) {
                 EXPECT_STREQ(e.what(), "Invalid file format");
             }
-            EXPECT_THROW(tBinary::LoadFromMemory(bytes, LoadFull), eInvalidFormat);
         }
     }
 }
