@@ -23,10 +23,13 @@ inline QString QPath(const std::filesystem::path& p) { return QString::fromStdSt
 inline std::filesystem::path PathOf(const QString& s) { return std::filesystem::path(s.toStdString()); }
 
 // Files keep colours as 0x00BBGGRR.
-// "Could not open "FILE": REASON", for every place that opens a file the user picked.
+// "Could not open "FILE": REASON", for every place that opens a file the user picked; a reason that
+// already begins with the file's quoted name (a damaged chart file) stands alone.
 inline std::string OpenFailureText(const std::filesystem::path& file, const std::string& reason) {
     if (file.empty()) return "Could not open the file: " + reason;
-    return "Could not open \"" + file.string() + "\": " + reason;
+    const std::string named = "\"" + file.string() + "\"";
+    if (reason.compare(0, named.size(), named) == 0) return reason;
+    return "Could not open " + named + ": " + reason;
 }
 
 inline QColor FromBgr(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }

@@ -568,6 +568,15 @@ private slots:
         QVERIFY(!w.OpenChartFile(QString::fromStdString(chart.string())));
         QVERIFY2(wstest::Messages(w).contains(QStringLiteral("Damaged.SDX")), qPrintable(wstest::Messages(w)));
         w.Ui().ClearMessageLog();
+        // A chart file that begins like one but is cut short: the loader's message names the file, and
+        // the window does not name it a second time.
+        { std::ofstream(chart, std::ios::binary) << std::string("\x0F\0\x0F\0{W@veS!fterDat}\x01", 20); }
+        QVERIFY(!w.OpenChartFile(QString::fromStdString(chart.string())));
+        const QString cut = wstest::Messages(w);
+        QVERIFY2(cut.contains(QString::fromStdString("\"" + chart.string() + "\" is not a valid chart file: Invalid file format")),
+                 qPrintable(cut));
+        QCOMPARE(cut.count(QStringLiteral("Damaged.SDX")), 1);
+        w.Ui().ClearMessageLog();
         // The new-project dialog cancelled: nothing made, nothing said.
         const auto dat = wb.Sample("Cancelled.DAT", 50);
         wb.a.ConfirmDialogs = false;
