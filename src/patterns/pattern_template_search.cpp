@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <future>
 #include <limits>
+#include <thread>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -329,7 +331,6 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
         }
     const double offset = finite ? static_cast<double>(mean / static_cast<long double>(finite)) : 0.0;
     const double* const v = values.data();
-    auto change = [v](size_t j) { return j > 0 && !(v[j] == v[j - 1]) ? 1 : 0; };
 
     const long double a = TemplateSquares(templ);
     long double sumT = 0;
@@ -337,21 +338,26 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
     const double ad = static_cast<double>(a);
     const double sumTd = static_cast<double>(sumT);
     const double invN = 1.0 / static_cast<double>(n);
-    // The window loop twice over: for signals with values that are not numbers and for the usual
-    // ones, which need no test of every value.
-    auto run = [&](auto nanTag) {
+    // Sliding sums over the window in double, recomputed every kRefresh windows so that their drift
+    // stays far below the error allowed for them.
+    constexpr size_t kRefresh = 256;
+    // The window loop over windowCount windows from window from, twice over: for signals with values
+    // that are not numbers and for the usual ones, which need no test of every value. Indices inside are
+    // counted from window from; from is a multiple of kRefresh, so the sums are refreshed where one loop
+    // over all windows refreshes them.
+    auto run = [&](auto nanTag, size_t from, size_t windowCount, std::vector<TTemplateCandidate>& out) {
         constexpr bool kNans = decltype(nanTag)::value;
-        auto shifted = [v, offset](size_t j) {
-            const double x = v[j];
+        const double* const vb = v + from;
+        auto change = [vb](size_t j) { return j > 0 && !(vb[j] == vb[j - 1]) ? 1 : 0; };
+        auto shifted = [vb, offset](size_t j) {
+            const double x = vb[j];
             if constexpr (kNans) return std::isnan(x) ? 0.0 : x - offset;
             else return x - offset;
         };
-        // Sliding sums over the window in double, recomputed every kRefresh windows so that their
-        // drift stays far below the error allowed for them; the number of values that are not
-        // numbers; the number of changes between neighbours.
+        // The sliding sums; the number of values that are not numbers; the number of changes between
+        // neighbours.
         double p = 0, q = 0, blockMaxQ = 0;
         int64_t nanCount = 0, changeCount = 0;
-        constexpr size_t kRefresh = 256;
         size_t windows = 0;  // windows visited so far
         HalfSums half;
         // Per block: the windows' sums and states in order, then the pruning test of every window at
@@ -405,11 +411,11 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
                     maxQ = std::max(maxQ, sq);
                 }
                 if (i == 0) {
-                    for (size_t k = 0; k < n; ++k) nans += std::isnan(v[k]) ? 1 : 0;
+                    for (size_t k = 0; k < n; ++k) nans += std::isnan(vb[k]) ? 1 : 0;
                     for (size_t k = 1; k < n; ++k) changes += change(k);
                 } else {
                     if constexpr (kNans)
-                        nans += (std::isnan(v[i + n - 1]) ? 1 : 0) - (std::isnan(v[i - 1]) ? 1 : 0);
+                        nans += (std::isnan(vb[i + n - 1]) ? 1 : 0) - (std::isnan(vb[i - 1]) ? 1 : 0);
                     changes += change(i + n - 1) - change(i);
                 }
                 // The score is not a number; equal values have no spread.
@@ -444,7 +450,7 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
                     j += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(odd)));
                 }
 #endif
-                const size_t w = first + j;
+                const size_t w = from + first + j;
                 if (stateOut[j] == kFlat) {
                     if (-100.0L > threshold) out.push_back({static_cast<int32_t>(w), -100});
                 } else if (stateOut[j] == kKeep) {
@@ -453,10 +459,27 @@ std::vector<TTemplateCandidate> TPatternTemplateSearch::CorrelationCandidates(st
                 }
             }
         };
-        SlidingDotProductBlocks(values, offset, templ, visit);
+        SlidingDotProductBlocks(values.subspan(from, windowCount + n - 1), offset, templ, visit);
     };
-    if (finite != total) run(std::true_type{});
-    else run(std::false_type{});
+    auto scan = [&](size_t from, size_t windowCount, std::vector<TTemplateCandidate>& part) {
+        if (finite != total) run(std::true_type{}, from, windowCount, part);
+        else run(std::false_type{}, from, windowCount, part);
+    };
+    // A long signal in two halves on two threads. Each window's test and direct score are its own and
+    // the halves refresh their sums where one pass does, so they find the same candidates with the same
+    // scores, which are put in the order of their windows.
+    const size_t windowCount = total - n + 1;
+    const size_t split = windowCount / 2 / kRefresh * kRefresh;
+    constexpr size_t kParallelWindows = size_t{1} << 16;
+    if (windowCount >= kParallelWindows && std::thread::hardware_concurrency() >= 2) {
+        std::vector<TTemplateCandidate> later;
+        auto second = std::async(std::launch::async, [&] { scan(split, windowCount - split, later); });
+        scan(0, split, out);  // on failure, second's future waits for it before later goes
+        second.get();
+        out.insert(out.end(), later.begin(), later.end());
+    } else {
+        scan(0, windowCount, out);
+    }
     return out;
 }
 

@@ -16,6 +16,9 @@
 
 using namespace ws;
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
+namespace resample_test_file {
+
 namespace {
 
 const double Day0 = EncodeDate(2021, 3, 14);
@@ -134,3 +137,4 @@ TEST(IntervalUnits, Milliseconds) {
 }
 
 } // namespace
+}  // namespace resample_test_file

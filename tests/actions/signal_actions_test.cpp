@@ -17,6 +17,9 @@
 
 using namespace ws;
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
+namespace signal_actions_test_file {
+
 namespace {
 
 const double Day0 = EncodeDate(2021, 3, 14);
@@ -162,3 +165,4 @@ TEST(SmoothingActions, WindowsAndRepeatsAreBounded) {
 }
 
 } // namespace
+}  // namespace signal_actions_test_file

@@ -22,6 +22,9 @@
 using wstest::SignalValues;
 using namespace ws;
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
+namespace signal_arithmetic_test_file {
+
 namespace {
 
 const double Day0 = EncodeDate(2021, 3, 14);
@@ -292,3 +295,4 @@ TEST(SignalCorrelation, CoefficientsPerPeriod) {
 }
 
 } // namespace
+}  // namespace signal_arithmetic_test_file

@@ -14,7 +14,9 @@
 #include "model/signal_definition_manager.h"
 #include "support/temp_dir.h"
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
 namespace ws {
+namespace pattern_search_test_file {
 namespace {
 
 constexpr double kBase = 45000.0;
@@ -140,4 +142,5 @@ TEST(SearchReport, StartsAtTheLastSearch) {
 }
 
 } // namespace
+}  // namespace pattern_search_test_file
 } // namespace ws

@@ -14,7 +14,9 @@
 #include "model/signal_definition_manager.h"
 #include "support/temp_dir.h"
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
 namespace ws {
+namespace event_chart_editor_test_file {
 namespace {
 
 constexpr double kT0 = 40000.0;
@@ -295,4 +297,5 @@ TEST(MultiEventEditorTest, MarkingAppendsAndTheTableFindsTheSignalByTheTypesNumb
 }
 
 } // namespace
+}  // namespace event_chart_editor_test_file
 } // namespace ws

@@ -13,7 +13,9 @@
 #include "events/event_export.h"
 #include "support/temp_dir.h"
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
 namespace ws {
+namespace event_export_test_file {
 namespace {
 
 std::string Slurp(const std::filesystem::path& p) {
@@ -222,4 +224,5 @@ TEST(PatternExportTest, CsvOfPatternTypesAndOccurrences) {
 }
 
 } // namespace
+}  // namespace event_export_test_file
 } // namespace ws

@@ -10,7 +10,9 @@
 #include "model/signal_definition_manager.h"
 #include "support/recording_ui.h"
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
 namespace ws {
+namespace operation_multiple_event_test_file {
 namespace {
 
 constexpr double kT0 = 40000.0;  // 2009-07-06
@@ -158,4 +160,5 @@ TEST(MultiEventSourceListTest, FiltersCaptionsChecksAndTheModifiedQuestion) {
 }
 
 } // namespace
+}  // namespace operation_multiple_event_test_file
 } // namespace ws

@@ -24,7 +24,9 @@
 #include "operations/series_chart.h"
 #include "support/temp_dir.h"
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
 namespace ws {
+namespace geolocation_r_test_file {
 namespace {
 
 const std::filesystem::path FakeR = std::filesystem::path(WS_TEST_DATA).parent_path() / "support" / "fake_rscript.sh";
@@ -345,4 +347,5 @@ TEST(RealR, TimesRoundTripAndExitCodesThroughTheRunner) {
 }
 
 } // namespace
+}  // namespace geolocation_r_test_file
 } // namespace ws

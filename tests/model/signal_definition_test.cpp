@@ -6,6 +6,9 @@
 
 using namespace ws;
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
+namespace signal_definition_test_file {
+
 namespace {
 const std::string kDeg = "\xC2\xB0";
 }
@@ -103,3 +106,4 @@ TEST(ListOfSignalDefinitions, InsertGetDelete) {
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
 }
+}  // namespace signal_definition_test_file

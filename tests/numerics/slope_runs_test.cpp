@@ -5,7 +5,9 @@
 #include <limits>
 #include <vector>
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
 namespace ws {
+namespace slope_runs_test_file {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -69,4 +71,5 @@ TEST(SlopeRuns, SlopeLevelByHand) {
 }
 
 } // namespace
+}  // namespace slope_runs_test_file
 } // namespace ws

@@ -13,7 +13,9 @@
 #include "patterns/pattern_editing.h"
 #include "patterns/pattern_operation.h"
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
 namespace ws {
+namespace pattern_operation_test_file {
 namespace {
 
 constexpr double kBase = 45000.0;
@@ -351,4 +353,5 @@ TEST(PatternEditing, MultiPatternChartFromTwoChartsNumbersTheTypes) {
 }
 
 } // namespace
+}  // namespace pattern_operation_test_file
 } // namespace ws

@@ -12,7 +12,9 @@
 #include "patterns/pattern_search.h"
 #include "patterns/pattern_tree_search.h"
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
 namespace ws {
+namespace pattern_search_test_file {
 namespace {
 
 constexpr double kBase = 45000.0;  // days; an arbitrary date in 2023
@@ -559,4 +561,5 @@ TEST(PatternDialog, ToleranceValidationInTheDialogsOrder) {
 }
 
 } // namespace
+}  // namespace pattern_search_test_file
 } // namespace ws

@@ -1,6 +1,8 @@
 // Template search: planted copies of a template in a noise signal are found exactly and without
 // overlaps by both measures; the transform-based correlation gives the same candidates as the direct
 // sums; template files, bad input and the report.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,7 +18,9 @@
 #include "patterns/pattern_template_search.h"
 #include "support/temp_dir.h"
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
 namespace ws {
+namespace pattern_template_search_test_file {
 namespace {
 
 constexpr double kBase = 45000.0;
@@ -160,6 +164,33 @@ TEST(TemplateSearch, TransformPathGivesTheDirectCandidates) {
             const auto direct = TPatternTemplateSearch::CorrelationCandidatesDirect(templ, threshold, values);
             ASSERT_EQ(fast.size(), direct.size());
             EXPECT_TRUE(fast == direct);
+        }
+    }
+}
+
+// A signal long enough to be searched in two halves on two threads: the same candidates in the same
+// order as the direct search, with windows across the halves' border, a flat stretch and a gap near it.
+TEST(TemplateSearch, TwoHalvesGiveTheDirectCandidates) {
+    std::vector<double> values = Noise(70000, 11, 0.3);  // 69,850 windows: two halves from 65,536
+    for (size_t i = 0; i < values.size(); ++i) values[i] += 200.0 + 3 * std::sin(i / 97.0);
+    const size_t length = 151;
+    const size_t border = (values.size() - length + 1) / 2 / 256 * 256;  // where the second half starts
+    for (size_t i = border - 40; i < border + 30; ++i) values[i] = 201.5;
+    for (bool gap : {false, true}) {
+        if (gap) values[border + 200] = std::numeric_limits<double>::quiet_NaN();
+        std::vector<double> templ(values.begin() + 5000, values.begin() + 5000 + static_cast<std::ptrdiff_t>(length));
+        long double sum = 0;  // centred, as the search's callers hand it over
+        for (double t : templ) sum += t;
+        for (double& t : templ) t = static_cast<double>(t - sum / templ.size());
+        for (double threshold : {0.0, 50.0}) {
+            SCOPED_TRACE("gap " + std::to_string(gap) + " threshold " + std::to_string(threshold));
+            const auto fast = TPatternTemplateSearch::CorrelationCandidates(templ, threshold, values);
+            const auto direct = TPatternTemplateSearch::CorrelationCandidatesDirect(templ, threshold, values);
+            ASSERT_EQ(fast.size(), direct.size());
+            EXPECT_TRUE(fast == direct);
+            // Candidates on both sides of the border.
+            EXPECT_TRUE(std::any_of(fast.begin(), fast.end(), [&](const auto& c) { return size_t(c.Start) < border; }));
+            EXPECT_TRUE(std::any_of(fast.begin(), fast.end(), [&](const auto& c) { return size_t(c.Start) >= border; }));
         }
     }
 }
@@ -339,4 +370,5 @@ TEST_F(TemplateCommandTest, BadRequestsGiveAClearMessageAndWriteNothing) {
 }
 
 } // namespace
+}  // namespace pattern_template_search_test_file
 } // namespace ws

@@ -10,7 +10,9 @@
 #include "support/recording_ui.h"
 #include "support/temp_dir.h"
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
 namespace ws {
+namespace project_manager_test_file {
 namespace {
 
 namespace fs = std::filesystem;
@@ -273,4 +275,5 @@ TEST(ProjectManagerStatics, DefaultNamesAndInformationLines) {
 }
 
 } // namespace
+}  // namespace project_manager_test_file
 } // namespace ws

@@ -9,6 +9,9 @@
 
 using namespace ws;
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
+namespace event_statistics_test_file {
+
 namespace {
 
 constexpr double Min = 1.0 / 1440;
@@ -146,3 +149,4 @@ TEST(EventStatistics, SweepAgreesWithAPerPeriodScan) {
         }
     }
 }
+}  // namespace event_statistics_test_file

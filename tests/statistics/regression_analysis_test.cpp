@@ -13,6 +13,9 @@
 
 using namespace ws;
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
+namespace regression_analysis_test_file {
+
 namespace {
 
 constexpr double T0 = 45000, Hour = 1.0 / 24;
@@ -168,3 +171,4 @@ TEST(RegressionAnalysis, OneAlignedPointStillGivesModelPoints) {
 }
 
 } // namespace
+}  // namespace regression_analysis_test_file

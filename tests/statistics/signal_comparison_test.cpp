@@ -9,6 +9,9 @@
 
 using namespace ws;
 
+// Own namespace: test files are compiled in batches, and each keeps its helpers to itself.
+namespace signal_comparison_test_file {
+
 namespace {
 
 constexpr double T0 = 45000, Min = 1.0 / 1440;
@@ -99,3 +102,4 @@ TEST(SignalComparison, RefusesUnknownTextsAndAnEmptyOther) {
 }
 
 } // namespace
+}  // namespace signal_comparison_test_file
