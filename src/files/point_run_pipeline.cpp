@@ -1,7 +1,8 @@
 #include "files/point_run_pipeline.h"
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-
+#endif
 
 namespace ws {
 
@@ -15,7 +16,9 @@ uint64_t WaitForChange(const std::atomic<uint64_t>& value, uint64_t seen) {
     for (int spin = 0; spin < 20000; ++spin) {
         const uint64_t now = value.load(std::memory_order_acquire);
         if (now != seen) return now;
+#if defined(__x86_64__) || defined(__i386__)
         _mm_pause();
+#endif
     }
     value.wait(seen, std::memory_order_acquire);
     return value.load(std::memory_order_acquire);
