@@ -148,29 +148,28 @@ void TMasterSignalFile::ReadPoints(tBinaryStream& s, uint8_t version) {
     const bool fromZero = numbersFromZero_;
     // What every run gets once read: padding cleared (the memory images of version 2 on; only points that
     // are kept, since nothing else reads it), numbers counted from 1.
-    const bool clearPadding = version >= 2 && keepPoints_;
+    const bool passOnly = !keepPoints_ && sink_;
+    const bool clearPadding = version >= 2 && !passOnly;
     const auto prepare = [clearPadding, fromZero](SignalPoint* run, int32_t n) {
         if (clearPadding) ClearPadding(run, n);
         if (fromZero)
             for (int32_t i = 0; i < n; ++i)
                 run[i].Number = static_cast<int32_t>(static_cast<uint32_t>(run[i].Number) + 1u);
     };
-    // Points that are not kept pass through memory reused run by run: with a sink, two runs' worth, one
-    // read while the sink works on the other on a thread of its own.
-    const bool passOnly = !keepPoints_ && sink_;
-    std::vector<SignalPoint> dropped(!keepPoints_ && !sink_ ? static_cast<size_t>(kRunPoints) : 0);
+    // Points that are not kept (only ever with a sink) pass through two runs' worth of memory, one read
+    // while the sink works on the other on a thread of its own.
     std::optional<TPointRunPipeline> pipeline;
     for (int32_t a = 0; a < arrays; ++a) {
         const int32_t count = ReadInt32(s);
         // The count fits into the bytes left, so the array allocated for it is no bigger than the file.
         s.CheckCount(count, recordBytes);
-        auto array = std::make_unique<ArrayOfSignalPoint>(keepPoints_ ? count : 0);
-        if (keepPoints_) array->SetCountUninitialised(count);
+        auto array = std::make_unique<ArrayOfSignalPoint>(passOnly ? 0 : count);
+        if (!passOnly) array->SetCountUninitialised(count);
         for (int32_t done = 0; done < count;) {
             CheckStop("load");
             const int32_t n = std::min(kRunPoints, count - done);
             if (passOnly && !pipeline) pipeline.emplace(*sink_, kRunPoints);
-            SignalPoint* run = keepPoints_ ? array->data() + done : passOnly ? pipeline->NextBuffer() : dropped.data();
+            SignalPoint* run = passOnly ? pipeline->NextBuffer() : array->data() + done;
             if (version >= 2) {
                 // The stored records are the points as they lie in memory: straight from the file into
                 // the array, no decoding.

@@ -3,8 +3,6 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
-#include <mutex>
-
 namespace ws {
 
 namespace {
